@@ -1,0 +1,19 @@
+#include "varnock/DefaultText.h"
+
+namespace varnock {
+
+#define VARNOCK_ROUND                 \
+  "01234567890\n"                     \
+  "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n"      \
+  "ABCDEFGHIJKLMNOPQRSTUVWXYZ\n"      \
+  "RYRYRYRYRYRYRYRY\n"
+
+const std::string_view DefaultExpectedText =
+    VARNOCK_ROUND VARNOCK_ROUND VARNOCK_ROUND VARNOCK_ROUND VARNOCK_ROUND VARNOCK_ROUND
+    VARNOCK_ROUND VARNOCK_ROUND VARNOCK_ROUND VARNOCK_ROUND VARNOCK_ROUND
+    "01234567890\n"
+    "ABCDEFGHIJKLMNOPQRSTUVWX";
+
+#undef VARNOCK_ROUND
+
+}  // namespace varnock
