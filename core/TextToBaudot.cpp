@@ -38,8 +38,10 @@ constexpr int Normalised(unsigned char c) {
 BaudotError::BaudotError(unsigned char byte, std::size_t position)
     : std::runtime_error(Message(byte)), byte_(byte), position_(position) {}
 
-TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup) {
-  // Code (0..31), kDropped or NotInBaudotTable for each byte of the input.
+namespace {
+
+// Code (0..31), kDropped or NotInBaudotTable for each byte of the input.
+std::array<std::uint8_t, 256> CodeTable(const TBaudotLookup& BaudotLookup) {
   std::array<std::uint8_t, 256> code{};
   for (int c = 0; c < 256; ++c) {
     const int n = Normalised(static_cast<unsigned char>(c));
@@ -50,19 +52,49 @@ TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup
       code[c] = p == NotInBaudotTable ? NotInBaudotTable : static_cast<std::uint8_t>(p & 31);
     }
   }
+  return code;
+}
 
+// One loop for both entry points; the position bookkeeping is compiled in only
+// where it is asked for, so the plain encoding pays nothing for it.
+template <bool kWithPositions>
+TByteArray Encode(std::string_view text, const TBaudotLookup& BaudotLookup,
+                  std::vector<std::size_t>* bytePositions) {
+  const std::array<std::uint8_t, 256> code = CodeTable(BaudotLookup);
   TByteArray codes;
   codes.reserve(text.size());
+  if constexpr (kWithPositions) {
+    bytePositions->clear();
+    bytePositions->reserve(text.size());
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     const std::uint8_t c = code[byte];
-    if (c < 32)
+    if (c < 32) {
       codes.push_back(c);
-    else if (c == NotInBaudotTable)
+      if constexpr (kWithPositions) bytePositions->push_back(i);
+    } else if (c == NotInBaudotTable) {
+      if constexpr (kWithPositions) {
+        bytePositions->clear();
+        bytePositions->shrink_to_fit();
+      }
       throw BaudotError(byte, i);
+    }
   }
   codes.shrink_to_fit();
+  if constexpr (kWithPositions) bytePositions->shrink_to_fit();
   return codes;
+}
+
+}  // namespace
+
+TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup) {
+  return Encode<false>(text, BaudotLookup, nullptr);
+}
+
+TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup,
+                        std::vector<std::size_t>& bytePositions) {
+  return Encode<true>(text, BaudotLookup, &bytePositions);
 }
 
 }  // namespace varnock

@@ -91,6 +91,16 @@ std::size_t Utf16IndexOfByte(std::u16string_view text, std::size_t byteIndex) {
   return i;
 }
 
+std::size_t Utf16CharacterLength(std::u16string_view text, std::size_t index) {
+  return Utf16Length(text, index);
+}
+
+std::size_t Utf8CharacterLength(std::string_view bytes, std::size_t index) {
+  char32_t cp;
+  bool ok;
+  return DecodeUtf8(bytes, index, cp, ok);
+}
+
 bool IsValidUtf8(std::string_view bytes) {
   char32_t cp;
   bool ok;

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "varnock/BaudotTable.h"
 
@@ -31,5 +32,11 @@ class BaudotError : public std::runtime_error {
 // so the shift a character was printed in never matters.
 // Throws BaudotError naming the first byte without a code; nothing is returned then.
 TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup);
+
+// The same encoding, and for each code the index in `text` of the byte it came from
+// (increasing), so an error found in the codes can be shown on its character.
+// `bytePositions` is replaced; on failure it is left empty.
+TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup,
+                        std::vector<std::size_t>& bytePositions);
 
 }  // namespace varnock

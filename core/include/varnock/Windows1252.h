@@ -27,12 +27,19 @@ std::string Utf16ToWindows1252(std::u16string_view text);
 // Utf16ToWindows1252(text) starts.
 std::size_t Utf16IndexOfByte(std::u16string_view text, std::size_t byteIndex);
 
+// UTF-16 units of the character starting at `index` (2 for a surrogate pair, else 1).
+std::size_t Utf16CharacterLength(std::u16string_view text, std::size_t index);
+
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
 // One byte per code point; each malformed sequence becomes one NoWindows1252Byte.
 // A leading byte-order mark is dropped.
 std::string Utf8ToWindows1252(std::string_view bytes);
+
+// Bytes of the UTF-8 character starting at `index`; a malformed sequence counts as
+// its first byte alone, as in Utf8ToWindows1252.
+std::size_t Utf8CharacterLength(std::string_view bytes, std::size_t index);
 
 // Index in `bytes` where the character behind byte `byteIndex` of
 // Utf8ToWindows1252(bytes) starts.

@@ -1,0 +1,48 @@
+#include "varnock/BaudotGlyphs.h"
+
+#include <array>
+#include <bit>
+
+#include "varnock/BaudotTable.h"
+
+namespace varnock {
+
+TShift ShiftOfCharacter(unsigned char byte) {
+  // Typed letters are letters even where the encoding folds them into a figure's
+  // code (J and S become the apostrophe).
+  if ((byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) return TShift::Letters;
+  // The stand-ins the encoding reads as figures.
+  if (byte == '0' || byte == '"' || byte == ';') return TShift::Figures;
+  const std::size_t p = BaudotChars.find(static_cast<char>(byte));
+  if (p == std::string_view::npos) return TShift::None;
+  if (p >= 32) return TShift::Figures;
+  // Only the shift-less stand-ins remain in the letters half; they are also in the
+  // figures half at the same code.
+  return TShift::None;
+}
+
+std::vector<TShift> ShiftsOfCodes(std::string_view text, std::span<const std::size_t> bytePositions) {
+  std::vector<TShift> shifts;
+  shifts.reserve(bytePositions.size());
+  for (const std::size_t p : bytePositions)
+    shifts.push_back(ShiftOfCharacter(static_cast<unsigned char>(text.at(p))));
+  return shifts;
+}
+
+char GlyphOfCode(std::uint8_t code, TShift shift) {
+  return BaudotChars[(code & 31) + (shift == TShift::Figures ? 32 : 0)];
+}
+
+std::string_view CodeLabel(std::uint8_t code) {
+  static constexpr std::array<std::string_view, 32> kLabels = {
+      "NUL", "E/3", "LF",  "A/-", "SP",  "S/'",  "I/8", "U/7", "CR",  "D/$",  "R/4",
+      "J/*", "N/,", "F/!", "C/:", "K/(", "T/5",  "Z/+", "L/)", "W/2", "H/#",  "Y/6",
+      "P/0", "Q/1", "O/9", "B/?", "G/&", "FIGS", "M/.", "X//", "V/=", "LTRS"};
+  return kLabels[code & 31];
+}
+
+int DifferingBits(std::uint8_t a, std::uint8_t b) {
+  return std::popcount(static_cast<unsigned>((a ^ b) & 31));
+}
+
+}  // namespace varnock

@@ -1,0 +1,63 @@
+#pragma once
+// Where the errors are: one optimal alignment of the received codes against the
+// expected ones, the alignment behind the error count.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "varnock/CommonSubsequence.h"
+
+namespace varnock {
+
+// What became of one expected code.
+enum class TExpectedFate : std::uint8_t {
+  Matched,  // carried by an equal received code
+  Garbled,  // carried by a different received code
+  Missed,   // no received code carries it
+};
+
+// What one received code stands for.
+enum class TReceivedFate : std::uint8_t {
+  Matched,  // an equal copy of an expected code
+  Garbled,  // a garbled copy of an expected code
+  Extra,    // printed in excess; costs nothing
+};
+
+struct TAlignment {
+  std::vector<TExpectedFate> expectedFate;   // one per expected code
+  std::vector<std::size_t> expectedPartner;  // received index carrying it, or NoPartner (missed)
+  std::vector<TReceivedFate> receivedFate;   // one per received code
+  std::vector<std::size_t> receivedPartner;  // expected index it carries, or NoPartner (extra)
+  std::size_t matched = 0;
+  std::size_t garbled = 0;
+  std::size_t missed = 0;
+  std::size_t extra = 0;
+
+  // garbled + missed, which always equals CountErrors(expected, received, 0).
+  std::int32_t errors() const noexcept { return static_cast<std::int32_t>(garbled + missed); }
+};
+
+// Aligns the codes: a longest common subsequence gives the matched pairs; between two
+// matched pairs the remaining expected and received codes are paired in order as
+// garbled characters, the surplus on one side left missed or extra. In the stretch
+// before the first match the pairs are taken next to that match instead, so noise
+// received before the message stays extra. Partners increase with the index on both
+// sides. Throws std::length_error when `expected` is too long for a 32-bit count.
+TAlignment AlignCodes(std::span<const std::uint8_t> expected,
+                      std::span<const std::uint8_t> received);
+
+// One step of the alignment read in text order, as a side-by-side view shows it.
+struct TAlignmentStep {
+  enum class TKind : std::uint8_t { Match, Garble, Miss, Extra };
+  TKind kind;
+  std::size_t expected;  // expected index, NoPartner for Extra
+  std::size_t received;  // received index, NoPartner for Miss
+};
+
+// Every expected and received code once, in order on both sides; where a miss and an
+// extra are both due, the miss comes first.
+std::vector<TAlignmentStep> AlignmentSteps(const TAlignment& alignment);
+
+}  // namespace varnock
