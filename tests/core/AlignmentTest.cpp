@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "varnock/Alignment.h"
+#include "varnock/BaudotTable.h"
+#include "varnock/DefaultText.h"
+#include "varnock/ErrorCount.h"
+#include "varnock/Lcs.h"
+#include "varnock/TextToBaudot.h"
+
+namespace varnock {
+namespace {
+
+TByteArray Codes(std::string_view text) {
+  TBaudotLookup lookup;
+  InitBaudotLookup(lookup);
+  return TextToBaudot(text, lookup);
+}
+
+// Everything an alignment promises, checked from its parts: every code classified
+// once, pairs mutual and increasing, fates true to the codes, matches a longest
+// common subsequence, and no stretch between matches left with both a miss and an
+// extra (those must have been paired as a garble).
+void ExpectConsistent(const TByteArray& e, const TByteArray& r, const TAlignment& a,
+                      const std::string& label) {
+  SCOPED_TRACE(label);
+  ASSERT_EQ(a.expectedFate.size(), e.size());
+  ASSERT_EQ(a.expectedPartner.size(), e.size());
+  ASSERT_EQ(a.receivedFate.size(), r.size());
+  ASSERT_EQ(a.receivedPartner.size(), r.size());
+
+  std::size_t matched = 0, garbled = 0, missed = 0, lastPartner = NoPartner;
+  for (std::size_t i = 0; i < e.size(); ++i) {
+    const std::size_t j = a.expectedPartner[i];
+    if (j == NoPartner) {
+      ASSERT_EQ(a.expectedFate[i], TExpectedFate::Missed) << i;
+      ++missed;
+      continue;
+    }
+    ASSERT_LT(j, r.size());
+    ASSERT_EQ(a.receivedPartner[j], i);
+    ASSERT_TRUE(lastPartner == NoPartner || j > lastPartner) << "partners out of order at " << i;
+    lastPartner = j;
+    if (e[i] == r[j]) {
+      ASSERT_EQ(a.expectedFate[i], TExpectedFate::Matched) << i;
+      ASSERT_EQ(a.receivedFate[j], TReceivedFate::Matched) << j;
+      ++matched;
+    } else {
+      ASSERT_EQ(a.expectedFate[i], TExpectedFate::Garbled) << i;
+      ASSERT_EQ(a.receivedFate[j], TReceivedFate::Garbled) << j;
+      ++garbled;
+    }
+  }
+  std::size_t extra = 0;
+  for (std::size_t j = 0; j < r.size(); ++j) {
+    if (a.receivedPartner[j] != NoPartner) continue;
+    ASSERT_EQ(a.receivedFate[j], TReceivedFate::Extra) << j;
+    ++extra;
+  }
+  EXPECT_EQ(a.matched, matched);
+  EXPECT_EQ(a.garbled, garbled);
+  EXPECT_EQ(a.missed, missed);
+  EXPECT_EQ(a.extra, extra);
+  EXPECT_EQ(matched + garbled + extra, r.size());
+  EXPECT_EQ(matched, LcsLength(r, e));
+
+  // Walk the stretches between matches.
+  std::size_t i = 0, j = 0;
+  while (i < e.size() || j < r.size()) {
+    bool miss = false, surplus = false;
+    while (i < e.size() && a.expectedFate[i] != TExpectedFate::Matched)
+      miss |= a.expectedFate[i++] == TExpectedFate::Missed;
+    while (j < r.size() && a.receivedFate[j] != TReceivedFate::Matched)
+      surplus |= a.receivedFate[j++] == TReceivedFate::Extra;
+    EXPECT_FALSE(miss && surplus) << "unpaired miss and extra in the stretch before " << i;
+    ++i, ++j;
+  }
+
+  // The step list reads both sides once each, in order.
+  std::size_t nextE = 0, nextR = 0;
+  for (const TAlignmentStep& s : AlignmentSteps(a)) {
+    using K = TAlignmentStep::TKind;
+    const bool hasExpected = s.kind != K::Extra, hasReceived = s.kind != K::Miss;
+    ASSERT_EQ(s.expected, hasExpected ? nextE++ : NoPartner);
+    ASSERT_EQ(s.received, hasReceived ? nextR++ : NoPartner);
+    if (hasExpected) {
+      const TExpectedFate want = s.kind == K::Match    ? TExpectedFate::Matched
+                                 : s.kind == K::Garble ? TExpectedFate::Garbled
+                                                       : TExpectedFate::Missed;
+      ASSERT_EQ(a.expectedFate[s.expected], want);
+    }
+  }
+  EXPECT_EQ(nextE, e.size());
+  EXPECT_EQ(nextR, r.size());
+}
+
+TEST(AlignCodes, AgreesWithTheCountOnRandomCodes) {
+  std::mt19937 rng(2024);
+  // Lengths from tiny (the direct table) to a few thousand (several levels of
+  // splitting), lopsided both ways, over alphabets from two codes to all 32.
+  const std::size_t sizes[][2] = {{0, 5},    {5, 0},     {1, 40},    {40, 1},   {7, 9},
+                                  {60, 70},  {150, 130}, {500, 40},  {40, 500}, {700, 700},
+                                  {3000, 2500}, {1200, 3100}};
+  int round = 0;
+  for (const unsigned alphabet : {2u, 3u, 4u, 32u}) {
+    for (const auto& size : sizes) {
+      for (int rep = 0; rep < 3; ++rep, ++round) {
+        TByteArray e(size[0]), r(size[1]);
+        for (auto& c : e) c = static_cast<std::uint8_t>(rng() % alphabet);
+        for (auto& c : r) c = static_cast<std::uint8_t>(rng() % alphabet);
+        const TAlignment a = AlignCodes(e, r);
+        const std::string label = "round " + std::to_string(round) + " alphabet " +
+                                  std::to_string(alphabet) + " sizes " + std::to_string(e.size()) +
+                                  "x" + std::to_string(r.size());
+        ASSERT_EQ(a.errors(), CountErrors(e, r, 0)) << label;
+        ExpectConsistent(e, r, a, label);
+      }
+    }
+  }
+}
+
+// A copy of the codes with the errors of a noisy link: garbled, dropped and inserted
+// codes at the given per-mille rates.
+TByteArray Mutate(const TByteArray& sent, std::mt19937& rng, unsigned garblePm, unsigned dropPm,
+                  unsigned insertPm) {
+  TByteArray out;
+  const auto randomCode = [&] { return static_cast<std::uint8_t>(rng() % 32); };
+  for (const std::uint8_t c : sent) {
+    while (rng() % 1000 < insertPm) out.push_back(randomCode());
+    const unsigned roll = rng() % 1000;
+    if (roll < dropPm) continue;
+    out.push_back(roll < dropPm + garblePm ? static_cast<std::uint8_t>(c ^ (1u << (rng() % 5))) : c);
+  }
+  return out;
+}
+
+TEST(AlignCodes, AgreesWithTheCountOnMutatedTexts) {
+  const TByteArray message = Codes(
+      "CQ CQ DE DL1ABC DL1ABC PSE K\n"
+      "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890 RYRYRYRY\n"
+      "WX HR SUNNY 22 DEG WIND 270/15 QRU? 73 ES GL SK\n");
+  TByteArray text;
+  const TByteArray defaultText = Codes(DefaultExpectedText);
+  for (int k = 0; k < 3; ++k) {
+    text.insert(text.end(), message.begin(), message.end());
+    text.insert(text.end(), defaultText.begin(), defaultText.end());
+  }
+  std::mt19937 rng(99);
+  const unsigned rates[][3] = {{0, 0, 0}, {20, 10, 30}, {100, 50, 50}, {0, 300, 0}, {0, 0, 500},
+                               {400, 200, 200}};
+  for (const auto& rate : rates) {
+    const TByteArray received = Mutate(text, rng, rate[0], rate[1], rate[2]);
+    const TAlignment a = AlignCodes(text, received);
+    const std::string label = "rates " + std::to_string(rate[0]) + "/" + std::to_string(rate[1]) +
+                              "/" + std::to_string(rate[2]);
+    ASSERT_EQ(a.errors(), CountErrors(text, received, 0)) << label;
+    ExpectConsistent(text, received, a, label);
+  }
+}
+
+// Fates written one character per code: expected = matched, ~ garbled, - missed;
+// received = matched, ~ garbled, + extra.
+std::string ExpectedFates(const TAlignment& a) {
+  std::string s;
+  for (const TExpectedFate f : a.expectedFate)
+    s += f == TExpectedFate::Matched ? '=' : f == TExpectedFate::Garbled ? '~' : '-';
+  return s;
+}
+
+std::string ReceivedFates(const TAlignment& a) {
+  std::string s;
+  for (const TReceivedFate f : a.receivedFate)
+    s += f == TReceivedFate::Matched ? '=' : f == TReceivedFate::Garbled ? '~' : '+';
+  return s;
+}
+
+TEST(AlignCodes, ClassifiesHandMadeCases) {
+  const struct {
+    const char* name;
+    const char* expected;
+    const char* received;
+    const char* expectedFates;
+    const char* receivedFates;
+  } cases[] = {
+      {"identical", "RYRY", "ryry", "====", "===="},
+      {"garble", "RYRY", "RYTY", "==~=", "==~="},
+      {"miss", "ABC", "AC", "=-=", "=="},
+      {"extra run", "ABC", "AXXXBC", "===", "=+++=="},
+      {"lost shift is no error", "QWERTY", "123456", "======", "======"},
+      {"burst of three", "THE QUICK BROWN", "THE QUZZ BROWN", "=====~~-=====", "=====~~====="},
+      {"more misses than extras", "ABCDE", "AXE", "=~--=", "=~="},
+      {"more extras than misses", "ABE", "AXYZE", "=~=", "=~++="},
+      {"noise before the message", "ABC", "XYZQBC", "~==", "+++~=="},
+      {"noise after the message", "ABC", "ABXYZ", "==~", "==~++"},
+      {"nothing in common", "ABC", "XY", "~~-", "~~"},
+      {"expected empty", "", "ABC", "", "+++"},
+      {"received empty", "ABC", "", "---", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TByteArray e = Codes(c.expected), r = Codes(c.received);
+    const TAlignment a = AlignCodes(e, r);
+    EXPECT_EQ(ExpectedFates(a), c.expectedFates);
+    EXPECT_EQ(ReceivedFates(a), c.receivedFates);
+    EXPECT_EQ(a.errors(), CountErrors(e, r, 0));
+    ExpectConsistent(e, r, a, c.name);
+  }
+}
+
+TEST(AlignCodes, GarbledPartnersPointAtTheirCopies) {
+  // ABCDE against AXE: B is carried by X, C and D are missed.
+  const TAlignment a = AlignCodes(Codes("ABCDE"), Codes("AXE"));
+  EXPECT_EQ(a.expectedPartner, (std::vector<std::size_t>{0, 1, NoPartner, NoPartner, 2}));
+  EXPECT_EQ(a.receivedPartner, (std::vector<std::size_t>{0, 1, 4}));
+
+  using K = TAlignmentStep::TKind;
+  std::vector<K> kinds;
+  for (const auto& s : AlignmentSteps(AlignCodes(Codes("ABCE"), Codes("AXYE"))))
+    kinds.push_back(s.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::Match, K::Garble, K::Garble, K::Match}));
+  kinds.clear();
+  for (const auto& s : AlignmentSteps(AlignCodes(Codes("AB"), Codes("XYB")))) kinds.push_back(s.kind);
+  EXPECT_EQ(kinds, (std::vector<K>{K::Extra, K::Garble, K::Match}));
+}
+
+TEST(AlignCodes, StepsRejectPairsOutOfOrder) {
+  TAlignment a = AlignCodes(TByteArray{1, 3}, TByteArray{1, 3});
+  std::swap(a.expectedPartner[0], a.expectedPartner[1]);
+  std::swap(a.receivedPartner[0], a.receivedPartner[1]);
+  EXPECT_THROW(AlignmentSteps(a), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace varnock
