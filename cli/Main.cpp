@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "Run.h"
+
+int main(int argc, char** argv) { return varnock::cli::Run(argc, argv, std::cout, std::cerr); }

@@ -1,0 +1,13 @@
+#pragma once
+// The whole of varnock-cli, with its streams passed in.
+
+#include <ostream>
+
+namespace varnock::cli {
+
+// Parses the command line, scores every received file against the expected one and
+// writes the results to `out` and every problem, one line each, to `err`.
+// Returns the exit status (see ExitStatus).
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace varnock::cli

@@ -1,0 +1,32 @@
+#include "TextDecoding.h"
+
+#include <algorithm>
+
+#include "varnock/Windows1252.h"
+
+namespace varnock::cli {
+namespace {
+
+bool IsAscii(std::string_view bytes) {
+  return std::all_of(bytes.begin(), bytes.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+}  // namespace
+
+std::string ToWindows1252(std::string bytes, Encoding encoding) {
+  if (encoding == Encoding::Windows1252 || IsAscii(bytes)) return bytes;  // same bytes either way
+  if (encoding == Encoding::Detect && !IsValidUtf8(bytes)) return bytes;
+  return Utf8ToWindows1252(bytes);
+}
+
+TextPosition PositionOf(std::string_view windows1252Text, std::size_t index) {
+  const std::string_view before = windows1252Text.substr(0, index);
+  TextPosition position;
+  position.line += static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  const std::size_t lineStart = before.rfind('\n');
+  position.column += lineStart == std::string_view::npos ? index : index - lineStart - 1;
+  return position;
+}
+
+}  // namespace varnock::cli
