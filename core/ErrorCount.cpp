@@ -6,8 +6,36 @@
 #include <string>
 #include <vector>
 
+#include "varnock/Lcs.h"
+
 namespace varnock {
 namespace {
+
+// When the count is D x (n - LCS), so that the bit-parallel LCS may stand in for the
+// two-row program. Sufficient: S(0) == 0, D >= 0 and S(x) >= D for every x != 0.
+// Proof: in any alignment, a pair of different codes (S(x), x != 0) can be replaced by
+// missing that expected code (D) and taking the received one as extra (free), which
+// costs no more. So some cheapest alignment pairs only equal codes, at no cost, and
+// misses every other expected code: its cost is D x (n - pairs), and the most pairs
+// that keep their order are the LCS of the two sequences. D >= 0 makes more pairs never
+// worse. Only the low five bits of the exclusive-or index the table, so equal codes
+// means equal modulo 32, as in the LCS. The fast path is taken for D == 1, where the
+// count is n - LCS (both built-in sets); a table that fails the test keeps the two-row
+// program.
+constexpr bool CountIsMissedCodes(std::int32_t D, const std::array<std::int32_t, 32>& S) {
+  if (D != 1 || S[0] != 0) return false;
+  for (std::size_t x = 1; x < S.size(); ++x)
+    if (S[x] < D) return false;
+  return true;
+}
+
+// Checked once, at compile time, on the constant tables themselves.
+constexpr std::array<bool, DeletionCost.size()> kFastCount = [] {
+  std::array<bool, DeletionCost.size()> fast{};
+  for (std::size_t set = 0; set < fast.size(); ++set)
+    fast[set] = CountIsMissedCodes(DeletionCost[set], SubstitutionCost[set]);
+  return fast;
+}();
 
 void CheckArguments(const TByteArray& Expected, std::uint8_t CostSet) {
   if (CostSet >= DeletionCost.size())
@@ -43,7 +71,11 @@ std::int32_t CountErrorsTwoRow(const TByteArray& Expected, const TByteArray& Rec
 
 std::int32_t CountErrors(const TByteArray& Expected, const TByteArray& Received,
                          std::uint8_t CostSet) {
-  return CountErrorsTwoRow(Expected, Received, CostSet);
+  CheckArguments(Expected, CostSet);
+  if (!kFastCount[CostSet]) return CountErrorsTwoRow(Expected, Received, CostSet);
+  // One bit per expected code, one step per received code.
+  const std::size_t common = LcsLength(Expected, Received);
+  return static_cast<std::int32_t>(Expected.size() - common);
 }
 
 }  // namespace varnock

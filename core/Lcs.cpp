@@ -1,36 +1,454 @@
 #include "varnock/Lcs.h"
 
-#include <array>
+#include <algorithm>
+#include <atomic>
 #include <bit>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "LcsKernels.h"
+
+// How LcsLength finds the length fast, in order:
+//
+// 1. Trim. LCS(p x q, p y q) = |p| + |q| + LCS(x, y) for a common prefix p and suffix q.
+//
+// 2. Bands. With n columns and m rows, a path through the DP grid from (0, 0) to
+//    (m, n) that keeps L matches takes n + m - 2L non-diagonal steps, so one that
+//    passes a cell on diagonal d = row - column takes at least |d| + |m - n - d| of them:
+//    it misses at least K' = max(0, n - m) + s + 1 columns (K' = n - L) when d lies
+//    outside [min(0, m - n) - s, max(0, m - n) + s]. A pass that feeds each row only
+//    to the words that hold that band (the kernel's windows, see LcsKernels.h) gives a
+//    lower bound L_s of the LCS that is at least the best in-band path. If
+//    K_s = n - L_s <= max(0, n - m) + s, every optimal path (K <= K_s) lies in the
+//    band, so L_s is the LCS. Otherwise L_s still bounds the LCS from below, and a
+//    band with s = K_s - max(0, n - m) is sure to hold the answer. The first band is
+//    a guess; a pass whose count of unmatched rows already shows that it must fail
+//    (or, projected to all rows, very likely will) stops early, so texts that are not
+//    alike (random ones) lose next to nothing before the full pass.
+//
+// 3. A second thread, for long rows only: the words are split in two halves; the
+//    upper half runs one chunk of rows behind the lower one and takes its carries
+//    from a byte per row (the Allison-Dix carry is exactly what crosses the split).
 
 namespace varnock {
+namespace {
 
-std::vector<std::uint64_t> LcsRowMask(std::span<const std::uint8_t> columns,
-                                      std::span<const std::uint8_t> rows) {
-  const std::size_t words = (columns.size() + 63) / 64;
-  // Match masks: bit j of match[c] is set where columns[j] == c.
-  std::vector<std::array<std::uint64_t, 32>> match(words);
-  for (std::size_t j = 0; j < columns.size(); ++j)
-    match[j / 64][columns[j] & 31] |= std::uint64_t{1} << (j % 64);
+using lcs::KernelArgs;
+using lcs::KernelFn;
+using lcs::KernelResult;
+using lcs::kAlphabet;
+using lcs::kBlockWords;
 
-  std::vector<std::uint64_t> v(words, ~std::uint64_t{0});
-  for (const std::uint8_t r : rows) {
-    unsigned carry = 0;
-    for (std::size_t w = 0; w < words; ++w) {
-      const std::uint64_t u = v[w] & match[w][r & 31];
-      const std::uint64_t sum = v[w] + u;
-      const std::uint64_t withCarry = sum + carry;
-      carry = static_cast<unsigned>(sum < v[w]) | static_cast<unsigned>(withCarry < sum);
-      v[w] = withCarry | (v[w] - u);
+// 64-byte aligned words.
+class Words {
+ public:
+  Words(std::size_t count, std::uint64_t fill)
+      : data_(static_cast<std::uint64_t*>(
+            ::operator new[](std::max<std::size_t>(count, 1) * sizeof(std::uint64_t),
+                             std::align_val_t{64}))),
+        count_(count) {
+    std::fill_n(data_, count_, fill);
+  }
+  ~Words() { ::operator delete[](data_, std::align_val_t{64}); }
+  Words(const Words&) = delete;
+  Words& operator=(const Words&) = delete;
+  std::uint64_t* data() { return data_; }
+  const std::uint64_t* data() const { return data_; }
+
+ private:
+  std::uint64_t* data_;
+  std::size_t count_;
+};
+
+bool CpuHas(LcsKernel kernel) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_cpu_init();
+  switch (kernel) {
+    case LcsKernel::Scalar:
+      return true;
+    case LcsKernel::Avx2:
+      return __builtin_cpu_supports("avx2");
+    case LcsKernel::Avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+  }
+  return false;
+#else
+  return kernel == LcsKernel::Scalar;
+#endif
+}
+
+KernelFn KernelFunction(LcsKernel kernel) {
+  switch (kernel) {
+    case LcsKernel::Scalar:
+      return lcs::RunScalar;
+    case LcsKernel::Avx2:
+      return lcs::kRunAvx2;
+    case LcsKernel::Avx512:
+      return lcs::kRunAvx512;
+  }
+  return nullptr;
+}
+
+KernelFn CheckedKernel(LcsKernel kernel) {
+  if (!LcsKernelSupported(kernel))
+    throw std::invalid_argument("LCS kernel not supported here: " +
+                                std::string(LcsKernelName(kernel)));
+  return KernelFunction(kernel);
+}
+
+// Match masks and the vector for one column sequence.
+struct Table {
+  explicit Table(std::span<const std::uint8_t> columns)
+      : columns(columns.size()),
+        words((columns.size() + 63) / 64),
+        stride(std::max<std::size_t>((words + kBlockWords - 1) / kBlockWords, 1) * kBlockWords),
+        match(kAlphabet * stride, 0),
+        v(stride, ~std::uint64_t{0}) {
+    std::uint64_t* m = match.data();
+    for (std::size_t j = 0; j < columns.size(); ++j)
+      m[(columns[j] & 31u) * stride + j / 64] |= std::uint64_t{1} << (j % 64);
+  }
+  void Reset() { std::fill_n(v.data(), words, ~std::uint64_t{0}); }
+
+  std::size_t columns, words, stride;
+  Words match, v;
+};
+
+struct Band {
+  bool on = false;
+  std::int64_t lo = 0, hi = 0;
+};
+
+// Words a row of the band feeds, at most.
+std::size_t BandWords(const Band& band, std::size_t words) {
+  if (!band.on) return words;
+  const auto bits = static_cast<std::uint64_t>(band.hi - band.lo);
+  return static_cast<std::size_t>(std::min<std::uint64_t>(words, bits / 64 + 2 + kBlockWords));
+}
+
+KernelArgs MakeArgs(Table& table, std::span<const std::uint8_t> rows, const Band& band) {
+  KernelArgs a{};
+  a.match = table.match.data();
+  a.stride = table.stride;
+  a.v = table.v.data();
+  a.columns = table.columns;
+  a.rows = rows.data();
+  a.rowBegin = 0;
+  a.rowEnd = rows.size();
+  a.wordMin = 0;
+  a.wordMax = table.words;
+  a.banded = band.on;
+  a.bandLo = band.lo;
+  a.bandHi = band.hi;
+  a.carryIn = nullptr;
+  a.carryOut = nullptr;
+  return a;
+}
+
+// When to give up on a band before its end.
+struct Abort {
+  bool allowed = false;
+  std::uint64_t deficit = 0;   // certain failure once rows fed - carries exceed this
+  std::uint64_t minRows = 0;   // rows before a projection is trusted
+};
+
+struct PassResult {
+  std::uint64_t lcs = 0;
+  bool aborted = false;
+  std::uint64_t rowsDone = 0;
+  std::uint64_t wordSteps = 0;
+  unsigned threads = 1;
+};
+
+// True when the pass should stop: it must fail, or projected to all rows it fails by
+// a clear margin.
+bool ShouldAbort(const Abort& abort, std::uint64_t rowsDone, std::uint64_t carries,
+                 std::uint64_t rows) {
+  if (!abort.allowed) return false;
+  const std::uint64_t deficit = rowsDone - carries;
+  if (deficit > abort.deficit) return true;
+  if (rowsDone < abort.minRows) return false;
+  // deficit * rows / rowsDone > 1.25 * abort.deficit, in floating point (no overflow).
+  return static_cast<double>(deficit) * static_cast<double>(rows) >
+         1.25 * static_cast<double>(abort.deficit) * static_cast<double>(rowsDone);
+}
+
+PassResult RunOneThread(KernelFn run, Table& table, std::span<const std::uint8_t> rows,
+                        const Band& band, const Abort& abort) {
+  PassResult result;
+  KernelArgs a = MakeArgs(table, rows, band);
+  const std::size_t perRow = std::max<std::size_t>(BandWords(band, table.words), 1);
+  const std::size_t chunk =
+      abort.allowed ? std::clamp<std::size_t>((std::size_t{1} << 17) / perRow, 64, 4096)
+                    : rows.size();
+  for (std::size_t begin = 0; begin < rows.size(); begin += chunk) {
+    a.rowBegin = begin;
+    a.rowEnd = std::min(rows.size(), begin + chunk);
+    const KernelResult r = run(a);
+    result.lcs += r.carries;
+    result.wordSteps += r.wordSteps;
+    result.rowsDone = a.rowEnd;
+    if (a.rowEnd < rows.size() && ShouldAbort(abort, result.rowsDone, result.lcs, rows.size())) {
+      result.aborted = true;
+      break;
     }
   }
-  return v;
+  return result;
+}
+
+void Pause() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_ia32_pause();
+#endif
+}
+
+// Waits until `counter` reaches `target` (or `stop` is set); returns false on stop.
+bool WaitFor(const std::atomic<std::uint64_t>& counter, std::uint64_t target,
+             const std::atomic<bool>& stop) {
+  for (unsigned spins = 0;; ++spins) {
+    if (counter.load(std::memory_order_acquire) >= target) return true;
+    if (stop.load(std::memory_order_relaxed)) return false;
+    if (spins < 4096) {
+      Pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
+// Two threads: words [0, split) on a helper thread, [split, words) on the caller's,
+// one chunk of rows behind and fed by the carries the helper leaves per row. In a band
+// the split is chosen anew every `epochRows` rows, at the middle of the window; the
+// lower thread starts an epoch only when the upper one has finished the one before, so
+// words change hands only while neither uses them.
+PassResult RunTwoThreads(KernelFn run, Table& table, std::span<const std::uint8_t> rows,
+                         const Band& band, const Abort& abort, std::size_t epochRows) {
+  const std::size_t m = rows.size();
+  const std::size_t perRow = std::max<std::size_t>(BandWords(band, table.words), 2);
+  const std::size_t chunk = std::clamp<std::size_t>((std::size_t{1} << 16) / perRow, 4, 256);
+  if (!band.on) epochRows = m;
+  epochRows = std::max(epochRows, chunk);
+
+  auto splitFor = [&](std::size_t epochBegin) {
+    if (!band.on) return (table.words / 2) & ~(kBlockWords - 1);
+    const std::size_t j = std::min(m - 1, epochBegin + epochRows / 2);
+    const std::int64_t last = static_cast<std::int64_t>(table.columns) - 1;
+    const std::int64_t lo = std::clamp<std::int64_t>(static_cast<std::int64_t>(j) - band.hi, 0, last);
+    const std::int64_t hi = std::clamp<std::int64_t>(static_cast<std::int64_t>(j) - band.lo, 0, last);
+    return (static_cast<std::size_t>((lo + hi) / 2) / 64) & ~(kBlockWords - 1);
+  };
+
+  std::vector<std::uint8_t> carries(m);
+  std::atomic<std::uint64_t> lowerDone{0}, upperDone{0};
+  std::atomic<bool> stop{false};
+  std::uint64_t lowerSteps = 0;
+
+  std::thread lower([&] {
+    KernelArgs a = MakeArgs(table, rows, band);
+    a.carryOut = carries.data();
+    for (std::size_t epoch = 0; epoch < m; epoch += epochRows) {
+      if (band.on && !WaitFor(upperDone, epoch, stop)) return;
+      a.wordMax = splitFor(epoch);
+      const std::size_t epochEnd = std::min(m, epoch + epochRows);
+      for (std::size_t begin = epoch; begin < epochEnd; begin += chunk) {
+        if (stop.load(std::memory_order_relaxed)) return;
+        a.rowBegin = begin;
+        a.rowEnd = std::min(epochEnd, begin + chunk);
+        lowerSteps += run(a).wordSteps;
+        lowerDone.store(a.rowEnd, std::memory_order_release);
+      }
+    }
+  });
+
+  PassResult result;
+  result.threads = 2;
+  KernelArgs a = MakeArgs(table, rows, band);
+  a.carryIn = carries.data();
+  for (std::size_t epoch = 0; epoch < m && !result.aborted; epoch += epochRows) {
+    a.wordMin = splitFor(epoch);
+    const std::size_t epochEnd = std::min(m, epoch + epochRows);
+    for (std::size_t begin = epoch; begin < epochEnd; begin += chunk) {
+      a.rowBegin = begin;
+      a.rowEnd = std::min(epochEnd, begin + chunk);
+      WaitFor(lowerDone, a.rowEnd, stop);
+      const KernelResult r = run(a);
+      result.lcs += r.carries;
+      result.wordSteps += r.wordSteps;
+      result.rowsDone = a.rowEnd;
+      upperDone.store(a.rowEnd, std::memory_order_release);
+      if (a.rowEnd < m && ShouldAbort(abort, result.rowsDone, result.lcs, m)) {
+        result.aborted = true;
+        stop.store(true, std::memory_order_relaxed);
+        break;
+      }
+    }
+  }
+  lower.join();
+  result.wordSteps += lowerSteps;
+  return result;
+}
+
+struct Tuning {
+  std::uint64_t threadMinWork;
+  std::size_t threadEpochRows;
+};
+
+PassResult RunPass(KernelFn run, Table& table, std::span<const std::uint8_t> rows,
+                   const Band& band, const Abort& abort, unsigned maxThreads,
+                   const Tuning& tuning) {
+  table.Reset();
+  const std::size_t perRow = BandWords(band, table.words);
+  const std::uint64_t work = static_cast<std::uint64_t>(perRow) * rows.size();
+  if (maxThreads >= 2 && work >= tuning.threadMinWork && perRow >= 4 * kBlockWords &&
+      rows.size() >= 2)
+    return RunTwoThreads(run, table, rows, band, abort, tuning.threadEpochRows);
+  return RunOneThread(run, table, rows, band, abort);
+}
+
+std::size_t CommonPrefix(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  const std::size_t limit = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i < limit && ((a[i] ^ b[i]) & 31u) == 0) ++i;
+  return i;
+}
+
+std::size_t CommonSuffix(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+  const std::size_t limit = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i < limit && ((a[a.size() - 1 - i] ^ b[b.size() - 1 - i]) & 31u) == 0) ++i;
+  return i;
+}
+
+// Default tuning, from bench/ measurements on a 2.0 GHz Xeon (Skylake-SP).
+constexpr std::uint64_t kThreadMinWork = std::uint64_t{1} << 25;  // about 10 ms on one core
+constexpr std::size_t kThreadEpochRows = 4096;
+constexpr std::size_t kMinBandWords = 16;  // narrower vectors: straight to the full pass
+
+std::uint64_t LengthOfCore(KernelFn run, std::span<const std::uint8_t> columns,
+                           std::span<const std::uint8_t> rows, const LcsOptions& options,
+                           LcsReport& report) {
+  Table table(columns);
+  const Tuning tuning{options.threadMinWork ? options.threadMinWork : kThreadMinWork,
+                      options.threadEpochRows ? options.threadEpochRows : kThreadEpochRows};
+  const unsigned maxThreads = std::max(options.maxThreads, 1u);
+  const auto n = static_cast<std::int64_t>(columns.size());
+  const auto m = static_cast<std::int64_t>(rows.size());
+  const std::int64_t diff = m - n;
+  const std::int64_t missedAtLeast = std::max<std::int64_t>(0, n - m);
+
+  if (options.band && (table.words >= kMinBandWords || options.firstBandSlack)) {
+    std::int64_t slack = options.firstBandSlack
+                             ? static_cast<std::int64_t>(options.firstBandSlack)
+                             : std::max<std::int64_t>(1024, n / 64);
+    bool sure = false;
+    for (;;) {
+      Band band{true, std::min<std::int64_t>(0, diff) - slack, std::max<std::int64_t>(0, diff) + slack};
+      // A band nearly as wide as the vector costs as much as the full pass.
+      if (!options.firstBandSlack && BandWords(band, table.words) * 10 >= table.words * 7) break;
+      if (band.hi - band.lo >= n + m + 2) break;  // holds every path: no band needed
+      ++report.bandAttempts;
+      Abort abort;
+      abort.allowed = !sure;
+      abort.deficit = static_cast<std::uint64_t>(std::max<std::int64_t>(diff, 0) + slack);
+      abort.minRows = std::max<std::uint64_t>(2048, rows.size() / 32);
+      const PassResult r = RunPass(run, table, rows, band, abort, maxThreads, tuning);
+      report.wordSteps += r.wordSteps;
+      report.threads = r.threads;
+      if (!r.aborted) {
+        const std::int64_t missed = n - static_cast<std::int64_t>(r.lcs);
+        if (missed <= slack + missedAtLeast) {
+          report.banded = true;
+          return r.lcs;
+        }
+        slack = missed - missedAtLeast;  // sure to hold the answer
+        sure = true;
+        continue;
+      }
+      // Projected unmatched rows at the end: m - LCS = m - n + K.
+      const double projected = static_cast<double>(r.rowsDone - r.lcs) *
+                               static_cast<double>(m) / static_cast<double>(r.rowsDone);
+      const double guess = (projected - static_cast<double>(std::max<std::int64_t>(diff, 0))) * 1.125 + 64;
+      slack = std::max<std::int64_t>(2 * slack, static_cast<std::int64_t>(std::min(guess, 9e18)));
+    }
+  }
+  const PassResult r = RunPass(run, table, rows, Band{}, Abort{}, maxThreads, tuning);
+  report.wordSteps += r.wordSteps;
+  report.threads = r.threads;
+  report.banded = false;
+  return r.lcs;
+}
+
+}  // namespace
+
+std::string_view LcsKernelName(LcsKernel kernel) {
+  switch (kernel) {
+    case LcsKernel::Scalar:
+      return "scalar";
+    case LcsKernel::Avx2:
+      return "avx2";
+    case LcsKernel::Avx512:
+      return "avx512";
+  }
+  return "unknown";
+}
+
+bool LcsKernelSupported(LcsKernel kernel) {
+  return KernelFunction(kernel) != nullptr && CpuHas(kernel);
+}
+
+std::vector<LcsKernel> LcsSupportedKernels() {
+  std::vector<LcsKernel> kernels;
+  for (LcsKernel k : {LcsKernel::Scalar, LcsKernel::Avx2, LcsKernel::Avx512})
+    if (LcsKernelSupported(k)) kernels.push_back(k);
+  return kernels;
+}
+
+LcsKernel LcsDispatchKernel() {
+  static const LcsKernel chosen = LcsSupportedKernels().back();
+  return chosen;
 }
 
 std::size_t LcsLength(std::span<const std::uint8_t> columns, std::span<const std::uint8_t> rows) {
-  std::size_t zeros = 0;
-  for (const std::uint64_t w : LcsRowMask(columns, rows)) zeros += std::popcount(~w);
-  return zeros;
+  return LcsLength(columns, rows, LcsOptions{});
+}
+
+std::size_t LcsLength(std::span<const std::uint8_t> columns, std::span<const std::uint8_t> rows,
+                      const LcsOptions& options, LcsReport* report) {
+  LcsReport local;
+  LcsReport& r = report ? *report : local;
+  r = LcsReport{};
+  r.kernel = options.kernel.value_or(LcsDispatchKernel());
+  const KernelFn run = CheckedKernel(r.kernel);
+
+  std::size_t same = 0;
+  if (options.trim) {
+    const std::size_t prefix = CommonPrefix(columns, rows);
+    columns = columns.subspan(prefix);
+    rows = rows.subspan(prefix);
+    const std::size_t suffix = CommonSuffix(columns, rows);
+    columns = columns.first(columns.size() - suffix);
+    rows = rows.first(rows.size() - suffix);
+    same = prefix + suffix;
+    r.trimmed = same;
+  }
+  if (columns.empty() || rows.empty()) return same;
+  return same + static_cast<std::size_t>(LengthOfCore(run, columns, rows, options, r));
+}
+
+std::vector<std::uint64_t> LcsRowMask(std::span<const std::uint8_t> columns,
+                                      std::span<const std::uint8_t> rows) {
+  return LcsRowMask(columns, rows, LcsDispatchKernel());
+}
+
+std::vector<std::uint64_t> LcsRowMask(std::span<const std::uint8_t> columns,
+                                      std::span<const std::uint8_t> rows, LcsKernel kernel) {
+  const KernelFn run = CheckedKernel(kernel);
+  Table table(columns);
+  if (!rows.empty() && table.words) run(MakeArgs(table, rows, Band{}));
+  return std::vector<std::uint64_t>(table.v.data(), table.v.data() + table.words);
 }
 
 }  // namespace varnock

@@ -1,0 +1,235 @@
+// The fast error count against the two-row program: every kernel the CPU supports,
+// full and banded, one and two threads, on the same inputs.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "varnock/ErrorCount.h"
+#include "varnock/Lcs.h"
+
+namespace varnock {
+namespace {
+
+std::vector<std::uint8_t> RandomCodes(std::size_t n, unsigned alphabet, std::mt19937& rng) {
+  std::vector<std::uint8_t> codes(n);
+  for (auto& c : codes) c = static_cast<std::uint8_t>(rng() % alphabet);
+  return codes;
+}
+
+// Received text from expected: some codes garbled, dropped, inserted (per mille).
+std::vector<std::uint8_t> Garble(const std::vector<std::uint8_t>& expected, unsigned garbled,
+                                 unsigned dropped, unsigned inserted, unsigned alphabet,
+                                 std::mt19937& rng) {
+  std::vector<std::uint8_t> received;
+  for (std::uint8_t c : expected) {
+    while (rng() % (1000 + inserted) < inserted) received.push_back(static_cast<std::uint8_t>(rng() % alphabet));
+    const unsigned roll = rng() % 1000;
+    if (roll < dropped) continue;
+    if (roll < dropped + garbled) c = static_cast<std::uint8_t>((c + 1 + rng() % (alphabet - 1)) % alphabet);
+    received.push_back(c);
+  }
+  return received;
+}
+
+// Every way LcsLength can be made to work, named for failure messages.
+struct Way {
+  std::string name;
+  LcsOptions options;
+};
+
+std::vector<Way> AllWays() {
+  std::vector<Way> ways;
+  for (LcsKernel kernel : LcsSupportedKernels()) {
+    const std::string k(LcsKernelName(kernel));
+    auto add = [&](std::string name, auto&& set) {
+      LcsOptions o;
+      o.kernel = kernel;
+      o.maxThreads = 1;
+      set(o);
+      ways.push_back({k + " " + name, o});
+    };
+    add("full", [](LcsOptions& o) { o.trim = false; o.band = false; });
+    add("full+trim", [](LcsOptions& o) { o.band = false; });
+    for (std::size_t slack : {1, 40, 200})
+      add("band" + std::to_string(slack), [&](LcsOptions& o) { o.trim = false; o.firstBandSlack = slack; });
+    add("band5+trim", [&](LcsOptions& o) { o.firstBandSlack = 5; });
+    add("default", [](LcsOptions&) {});
+    add("2 threads full", [](LcsOptions& o) {
+      o.band = false;
+      o.maxThreads = 2;
+      o.threadMinWork = 1;
+    });
+    add("2 threads band", [](LcsOptions& o) {
+      o.trim = false;
+      o.maxThreads = 2;
+      o.threadMinWork = 1;
+      o.firstBandSlack = 600;
+      o.threadEpochRows = 100;
+    });
+  }
+  return ways;
+}
+
+void ExpectAllWaysAgree(const std::vector<std::uint8_t>& e, const std::vector<std::uint8_t>& r,
+                        const std::string& what) {
+  static const std::vector<Way> ways = AllWays();
+  const std::int32_t want = CountErrorsTwoRow(e, r, 0);
+  ASSERT_EQ(CountErrors(e, r, 0), want) << what;
+  ASSERT_EQ(CountErrors(e, r, 1), want) << what;
+  for (const Way& way : ways) {
+    LcsReport report;
+    const std::size_t lcs = LcsLength(e, r, way.options, &report);
+    ASSERT_EQ(static_cast<std::int32_t>(e.size() - lcs), want)
+        << what << ", " << way.name << " (n " << e.size() << ", m " << r.size() << ", attempts "
+        << report.bandAttempts << ", banded " << report.banded << ")";
+  }
+}
+
+TEST(FastCount, DispatchPicksTheFastestSupportedKernel) {
+  const auto kernels = LcsSupportedKernels();
+  ASSERT_FALSE(kernels.empty());
+  EXPECT_EQ(kernels.front(), LcsKernel::Scalar);
+  EXPECT_EQ(LcsDispatchKernel(), kernels.back());
+  RecordProperty("dispatch", std::string(LcsKernelName(LcsDispatchKernel())));
+  for (LcsKernel k : {LcsKernel::Scalar, LcsKernel::Avx2, LcsKernel::Avx512})
+    if (!LcsKernelSupported(k)) {
+      LcsOptions o;
+      o.kernel = k;
+      EXPECT_THROW(LcsLength(std::vector<std::uint8_t>{1}, std::vector<std::uint8_t>{1}, o),
+                   std::invalid_argument);
+    }
+}
+
+// Small alphabets make long runs of matches, so carries ripple through many words.
+TEST(FastCount, AgreesWithTwoRowOnRandomTables) {
+  std::mt19937 rng(20240611);
+  const std::size_t lengths[] = {1, 2, 63, 64, 65, 127, 255, 256, 257, 511, 512, 513, 700};
+  for (std::size_t n : lengths)
+    for (std::size_t m : {std::size_t{1}, n, n + 130})
+      for (unsigned alphabet : {1u, 2u, 32u}) {
+        const auto e = RandomCodes(n, alphabet, rng), r = RandomCodes(m, alphabet, rng);
+        ExpectAllWaysAgree(e, r, "random n=" + std::to_string(n) + " m=" + std::to_string(m) +
+                                     " alphabet " + std::to_string(alphabet));
+      }
+}
+
+TEST(FastCount, AgreesWithTwoRowOnSimilarTexts) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 16; ++round) {
+    const std::size_t n = 200 + rng() % 1800;
+    const unsigned alphabet = std::vector<unsigned>{2, 4, 32}[round % 3];
+    const auto e = RandomCodes(n, alphabet, rng);
+    // From a few errors to many, some with long garbage runs.
+    const unsigned rate = std::vector<unsigned>{5, 30, 120, 400}[round % 4];
+    auto r = Garble(e, rate, rate / 2, rate, alphabet, rng);
+    if (round % 5 == 0) r.insert(r.begin() + r.size() / 3, 300, static_cast<std::uint8_t>(1));
+    if (round % 7 == 0) r.resize(r.size() / 2);
+    ExpectAllWaysAgree(e, r, "similar round " + std::to_string(round));
+  }
+}
+
+TEST(FastCount, EmptyInputs) {
+  const std::vector<std::uint8_t> none, some = {3, 1, 4, 1, 5};
+  ExpectAllWaysAgree(none, none, "both empty");
+  ExpectAllWaysAgree(none, some, "expected empty");
+  ExpectAllWaysAgree(some, none, "received empty");
+  EXPECT_EQ(CountErrors(none, some, 0), 0);
+  EXPECT_EQ(CountErrors(some, none, 0), 5);
+  for (LcsKernel k : LcsSupportedKernels()) {
+    EXPECT_TRUE(LcsRowMask(none, some, k).empty());
+    EXPECT_EQ(LcsRowMask(some, none, k), std::vector<std::uint64_t>{~std::uint64_t{0}});
+  }
+}
+
+TEST(FastCount, InsertionsCostNothing) {
+  std::mt19937 rng(99);
+  for (std::size_t n : {64, 513, 2000}) {
+    const auto e = RandomCodes(n, 32, rng);
+    for (unsigned perMille : {10u, 300u, 2000u}) {
+      const auto r = Garble(e, 0, 0, perMille, 32, rng);
+      ExpectAllWaysAgree(e, r, "insertions n=" + std::to_string(n));
+      EXPECT_EQ(CountErrors(e, r, 0), 0);
+    }
+  }
+}
+
+TEST(FastCount, CodesCompareModulo32) {
+  const std::vector<std::uint8_t> e = {1, 2, 3, 4}, r = {33, 66, 99, 132};
+  EXPECT_EQ(CountErrorsTwoRow(e, r, 0), 0);
+  ExpectAllWaysAgree(e, r, "codes above 31");
+}
+
+// Every kernel leaves the same row mask as the scalar one.
+TEST(FastCount, RowMasksOfAllKernelsAgree) {
+  std::mt19937 rng(3);
+  for (std::size_t n : {1, 63, 64, 65, 511, 512, 513, 1000, 4097})
+    for (unsigned alphabet : {2u, 32u}) {
+      const auto columns = RandomCodes(n, alphabet, rng), rows = RandomCodes(n / 2 + 3, alphabet, rng);
+      const auto want = LcsRowMask(columns, rows, LcsKernel::Scalar);
+      for (LcsKernel k : LcsSupportedKernels())
+        ASSERT_EQ(LcsRowMask(columns, rows, k), want) << LcsKernelName(k) << " n " << n;
+      ASSERT_EQ(LcsRowMask(columns, rows), want);
+    }
+}
+
+// Long rows: the two-thread pipeline, full and banded with frequent re-splits.
+TEST(FastCount, TwoThreadsAgree) {
+  std::mt19937 rng(5);
+  for (unsigned alphabet : {2u, 32u}) {
+    const auto e = RandomCodes(3000, alphabet, rng);
+    const auto r = Garble(e, 40, 20, 60, alphabet, rng);
+    const std::int32_t want = CountErrorsTwoRow(e, r, 0);
+    const auto random = RandomCodes(3000, alphabet, rng);
+    const std::int32_t wantRandom = CountErrorsTwoRow(e, random, 0);
+    for (LcsKernel kernel : LcsSupportedKernels())
+      for (std::size_t epoch : {1, 500}) {
+        LcsOptions o;
+        o.kernel = kernel;
+        o.trim = false;
+        o.maxThreads = 2;
+        o.threadMinWork = 1;
+        o.threadEpochRows = epoch;
+        o.firstBandSlack = 1000;
+        LcsReport report;
+        EXPECT_EQ(static_cast<std::int32_t>(e.size() - LcsLength(e, r, o, &report)), want)
+            << LcsKernelName(kernel) << " banded, epoch " << epoch;
+        EXPECT_EQ(report.threads, 2u);
+        EXPECT_TRUE(report.banded);
+        o.band = false;
+        EXPECT_EQ(static_cast<std::int32_t>(e.size() - LcsLength(e, r, o, &report)), want)
+            << LcsKernelName(kernel) << " full";
+        EXPECT_EQ(report.threads, 2u);
+        o.band = true;
+        o.firstBandSlack = 1200;  // fails, and stops early on both threads
+        EXPECT_EQ(static_cast<std::int32_t>(e.size() - LcsLength(e, random, o, &report)),
+                  wantRandom)
+            << LcsKernelName(kernel) << " random";
+      }
+  }
+}
+
+TEST(FastCount, ReportsWhatItDid) {
+  std::mt19937 rng(11);
+  const auto e = RandomCodes(20000, 32, rng);
+  const auto r = Garble(e, 20, 10, 30, 32, rng);
+  LcsReport report;
+  LcsOptions o;
+  o.maxThreads = 1;
+  const std::size_t lcs = LcsLength(e, r, o, &report);
+  EXPECT_EQ(report.kernel, LcsDispatchKernel());
+  EXPECT_TRUE(report.banded);
+  EXPECT_EQ(report.threads, 1u);
+  // A band: far fewer word steps than the full pass.
+  EXPECT_LT(report.wordSteps, (e.size() / 64 + 1) * r.size() / 4);
+  LcsOptions full = o;
+  full.band = false;
+  full.trim = false;
+  EXPECT_EQ(LcsLength(e, r, full), lcs);
+}
+
+}  // namespace
+}  // namespace varnock
