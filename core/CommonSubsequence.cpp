@@ -1,10 +1,23 @@
 #include "varnock/CommonSubsequence.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <future>
+#include <stdexcept>
 #include <vector>
 
+#include "BandedRowMask.h"
 #include "varnock/Lcs.h"
+
+// Hirschberg's divide and conquer: halve the longer sequence, find where an optimal
+// path crosses the halfway row from a forward and a backward LCS row, and solve the two
+// corners apart. Each subproblem knows its own LCS length L (from its parent's split),
+// and with it how far an optimal path can stray from the diagonal: a path through
+// diagonal d (column minus row) of a p x q grid needs |d| + |q - p - d| non-diagonal
+// steps of the p + q - 2L it has, so d lies within [min(0, q - p) - t, max(0, q - p) + t]
+// for t = min(p, q) - L. A close copy (few errors) thus needs a narrow band only, and
+// the rows are fed to that band; a band nearly as wide as the row takes the full pass.
 
 namespace varnock {
 namespace {
@@ -12,8 +25,30 @@ namespace {
 // Subproblems with at most this many cells are solved by the full table; below it the
 // table is cheaper than the set-up of two bit-parallel passes.
 constexpr std::size_t kDirectCells = 4096;
+// Word steps from which the forward and backward passes of a split run side by side.
+constexpr std::size_t kParallelWordSteps = std::size_t{1} << 17;
 
 using Codes = std::span<const std::uint8_t>;
+
+std::size_t Zeros(std::uint64_t word) { return static_cast<std::size_t>(std::popcount(~word)); }
+
+bool ZeroBit(const std::vector<std::uint64_t>& mask, std::size_t bit) {
+  return ((mask[bit / 64] >> (bit % 64)) & 1) == 0;
+}
+
+// Zero bits among bits [0, end) of a mask.
+std::size_t ZerosBelow(const std::vector<std::uint64_t>& mask, std::size_t end) {
+  std::size_t zeros = 0;
+  for (std::size_t w = 0; w < end / 64; ++w) zeros += Zeros(mask[w]);
+  if (end % 64) zeros += Zeros(mask[end / 64] | (~std::uint64_t{0} << (end % 64)));
+  return zeros;
+}
+
+struct SplitPoint {
+  std::size_t cut;         // columns [0, cut) go with rows [0, mid)
+  std::size_t lcsBefore;   // LCS of that corner
+  std::size_t lcsAfter;    // LCS of the other
+};
 
 // Writes the pairs of one longest common subsequence of a and b into partner, as
 // indices shifted by aOffset (into partner) and bOffset (stored values).
@@ -21,68 +56,103 @@ class Solver {
  public:
   explicit Solver(std::vector<std::size_t>& partner) : partner_(partner) {}
 
-  void Solve(Codes a, std::size_t aOffset, Codes b, std::size_t bOffset) {
+  // `lcs` is LCS(a, b), known beforehand.
+  void Solve(Codes a, std::size_t aOffset, Codes b, std::size_t bOffset, std::size_t lcs) {
     // Equal ends pair up in some longest common subsequence; take them off first,
     // which settles a near-identical copy without any table.
     while (!a.empty() && !b.empty() && a.front() == b.front()) {
       partner_[aOffset] = bOffset;
-      a = a.subspan(1), b = b.subspan(1), ++aOffset, ++bOffset;
+      a = a.subspan(1), b = b.subspan(1), ++aOffset, ++bOffset, --lcs;
     }
     while (!a.empty() && !b.empty() && a.back() == b.back()) {
       partner_[aOffset + a.size() - 1] = bOffset + b.size() - 1;
-      a = a.first(a.size() - 1), b = b.first(b.size() - 1);
+      a = a.first(a.size() - 1), b = b.first(b.size() - 1), --lcs;
     }
-    if (a.empty() || b.empty()) return;
-    if (a.size() == 1 || b.size() == 1) return SolveSingle(a, aOffset, b, bOffset);
+    if (lcs == 0) return;
+    // One side is wholly a subsequence of the other (only drops, or only inserts):
+    // the first fit of each code in turn is an optimal pairing.
+    if (lcs == a.size()) return Embed(a, aOffset, b, bOffset, false);
+    if (lcs == b.size()) return Embed(b, bOffset, a, aOffset, true);
     if (a.size() * b.size() <= kDirectCells) return SolveDirect(a, aOffset, b, bOffset);
     if (a.size() >= b.size()) {
-      const std::size_t cut = Split(a, b);
       const std::size_t mid = a.size() / 2;
-      Solve(a.first(mid), aOffset, b.first(cut), bOffset);
-      Solve(a.subspan(mid), aOffset + mid, b.subspan(cut), bOffset + cut);
+      const SplitPoint s = Split(a, b, lcs);
+      Solve(a.first(mid), aOffset, b.first(s.cut), bOffset, s.lcsBefore);
+      Solve(a.subspan(mid), aOffset + mid, b.subspan(s.cut), bOffset + s.cut, s.lcsAfter);
     } else {
-      const std::size_t cut = Split(b, a);
       const std::size_t mid = b.size() / 2;
-      Solve(a.first(cut), aOffset, b.first(mid), bOffset);
-      Solve(a.subspan(cut), aOffset + cut, b.subspan(mid), bOffset + mid);
+      const SplitPoint s = Split(b, a, lcs);
+      Solve(a.first(s.cut), aOffset, b.first(mid), bOffset, s.lcsBefore);
+      Solve(a.subspan(s.cut), aOffset + s.cut, b.subspan(mid), bOffset + mid, s.lcsAfter);
     }
   }
 
  private:
-  // Hirschberg's split: `rows` is halved at mid, and the cut of `columns` is the j
-  // maximising LCS(rows[0..mid), columns[0..j)) + LCS(rows[mid..), columns[j..)).
-  // The first term is the forward row mask; the second the mask of both reversed tails.
-  std::size_t Split(Codes rows, Codes columns) {
-    const std::size_t mid = rows.size() / 2;
-    const std::vector<std::uint64_t> forward = LcsRowMask(columns, rows.first(mid));
-    reversedColumns_.assign(columns.rbegin(), columns.rend());
-    reversedRows_.assign(rows.rbegin(), rows.rend() - static_cast<std::ptrdiff_t>(mid));
-    const std::vector<std::uint64_t> backward = LcsRowMask(reversedColumns_, reversedRows_);
+  // Where an optimal path crosses from rows [0, mid) to rows [mid, ..): the cut j of
+  // the columns maximising LCS(rows[0..mid), columns[0..j)) + LCS(rows[mid..), columns[j..)).
+  // The first term is read off the forward row mask, the second off the mask of both
+  // reversed tails (its bit q-1-t stands for column t).
+  SplitPoint Split(Codes rows, Codes columns, std::size_t lcs) {
+    const std::size_t p = rows.size(), q = columns.size(), mid = p / 2;
+    const auto t = static_cast<std::int64_t>(std::min(p, q) - lcs);
+    const auto diff = static_cast<std::int64_t>(q) - static_cast<std::int64_t>(p);
+    const std::int64_t lo = std::min<std::int64_t>(0, diff) - t;
+    const std::int64_t hi = std::max<std::int64_t>(0, diff) + t;
+    const std::size_t words = (q + 63) / 64;
+    const auto bandWords = static_cast<std::size_t>((hi - lo) / 64 + 2);
+    const bool banded = bandWords * 10 < words * 7;
 
-    const std::size_t n = columns.size();
-    const auto zero = [](const std::vector<std::uint64_t>& mask, std::size_t j) {
-      return static_cast<std::size_t>(((mask[j / 64] >> (j % 64)) & 1) == 0);
+    std::vector<std::uint8_t> reversedColumns(columns.rbegin(), columns.rend());
+    std::vector<std::uint8_t> reversedRows(rows.rbegin(), rows.rend() - static_cast<std::ptrdiff_t>(mid));
+    const Codes head = rows.first(mid);
+    const auto pass = [&](bool bands, Codes cols, Codes rws) {
+      return bands ? BandedRowMask(cols, rws, lo, hi) : LcsRowMask(cols, rws);
     };
-    // score(j) = forward zeros before j + backward zeros at columns j.. (bit n-1-t
-    // of the backward mask stands for column t).
-    std::size_t score = 0;
-    for (std::size_t t = 0; t < n; ++t) score += zero(backward, n - 1 - t);
-    std::size_t best = score, cut = 0;
-    for (std::size_t j = 0; j < n; ++j) {
-      score = score + zero(forward, j) - zero(backward, n - 1 - j);
-      if (score > best) best = score, cut = j + 1;
+    const auto run = [&](bool bands) {
+      const std::size_t steps = p / 2 * std::min(words, bandWords);
+      if (steps < kParallelWordSteps) {
+        return std::pair{pass(bands, columns, head), pass(bands, reversedColumns, reversedRows)};
+      }
+      auto backward = std::async(std::launch::async,
+                                 [&] { return pass(bands, reversedColumns, reversedRows); });
+      auto forward = pass(bands, columns, head);
+      return std::pair{std::move(forward), backward.get()};
+    };
+
+    // The optimal paths cross row mid inside the band: columns mid + lo .. mid + hi.
+    const auto m = static_cast<std::int64_t>(mid);
+    const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(m + lo, 0, static_cast<std::int64_t>(q)));
+    const auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(m + hi, 0, static_cast<std::int64_t>(q)));
+    SplitPoint best{};
+    for (const bool bands : {banded, false}) {
+      const auto [forward, backward] = run(bands);
+      std::size_t before = ZerosBelow(forward, from);
+      std::size_t after = ZerosBelow(backward, q - from);
+      best = {from, before, after};
+      for (std::size_t j = from; j < to; ++j) {
+        before += ZeroBit(forward, j);
+        after -= ZeroBit(backward, q - 1 - j);
+        if (before + after > best.lcsBefore + best.lcsAfter) best = {j + 1, before, after};
+      }
+      // Banded values are lower bounds that reach lcs at an optimal crossing; should
+      // they fall short all the same, the full pass decides.
+      if (best.lcsBefore + best.lcsAfter == lcs || !bands) break;
     }
-    return cut;
+    return best;
   }
 
-  // One side holds a single code: pair it with the first equal code of the other.
-  void SolveSingle(Codes a, std::size_t aOffset, Codes b, std::size_t bOffset) {
-    if (a.size() == 1) {
-      const auto it = std::find(b.begin(), b.end(), a[0]);
-      if (it != b.end()) partner_[aOffset] = bOffset + static_cast<std::size_t>(it - b.begin());
-    } else {
-      const auto it = std::find(a.begin(), a.end(), b[0]);
-      if (it != a.end()) partner_[aOffset + static_cast<std::size_t>(it - a.begin())] = bOffset;
+  // `inner` is a subsequence of `outer`: pair each code with its first fit.
+  void Embed(Codes inner, std::size_t innerOffset, Codes outer, std::size_t outerOffset,
+             bool innerIsB) {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < inner.size(); ++i, ++k) {
+      while (k < outer.size() && outer[k] != inner[i]) ++k;
+      if (k == outer.size()) throw std::logic_error("Common subsequence: length out of step");
+      if (innerIsB) {
+        partner_[outerOffset + k] = innerOffset + i;
+      } else {
+        partner_[innerOffset + i] = outerOffset + k;
+      }
     }
   }
 
@@ -108,9 +178,7 @@ class Solver {
   }
 
   std::vector<std::size_t>& partner_;
-  // Scratch reused across calls.
-  std::vector<std::uint8_t> reversedColumns_, reversedRows_;
-  std::vector<std::uint16_t> table_;
+  std::vector<std::uint16_t> table_;  // scratch of SolveDirect
 };
 
 }  // namespace
@@ -118,7 +186,7 @@ class Solver {
 std::vector<std::size_t> LongestCommonSubsequence(std::span<const std::uint8_t> a,
                                                   std::span<const std::uint8_t> b) {
   std::vector<std::size_t> partner(a.size(), NoPartner);
-  Solver(partner).Solve(a, 0, b, 0);
+  Solver(partner).Solve(a, 0, b, 0, LcsLength(b, a));
   return partner;
 }
 
