@@ -24,7 +24,7 @@ namespace {
 
 // Subproblems with at most this many cells are solved by the full table; below it the
 // table is cheaper than the set-up of two bit-parallel passes.
-constexpr std::size_t kDirectCells = 4096;
+constexpr std::size_t kDirectCells = 1024;
 // Word steps from which the forward and backward passes of a split run side by side.
 constexpr std::size_t kParallelWordSteps = std::size_t{1} << 17;
 
@@ -32,12 +32,14 @@ using Codes = std::span<const std::uint8_t>;
 
 std::size_t Zeros(std::uint64_t word) { return static_cast<std::size_t>(std::popcount(~word)); }
 
+// A mask may stop short of the columns: a pass leaves the bits it never feeds at 1.
 bool ZeroBit(const std::vector<std::uint64_t>& mask, std::size_t bit) {
-  return ((mask[bit / 64] >> (bit % 64)) & 1) == 0;
+  return bit / 64 < mask.size() && ((mask[bit / 64] >> (bit % 64)) & 1) == 0;
 }
 
 // Zero bits among bits [0, end) of a mask.
 std::size_t ZerosBelow(const std::vector<std::uint64_t>& mask, std::size_t end) {
+  end = std::min(end, mask.size() * 64);
   std::size_t zeros = 0;
   for (std::size_t w = 0; w < end / 64; ++w) zeros += Zeros(mask[w]);
   if (end % 64) zeros += Zeros(mask[end / 64] | (~std::uint64_t{0} << (end % 64)));
@@ -106,7 +108,10 @@ class Solver {
     std::vector<std::uint8_t> reversedRows(rows.rbegin(), rows.rend() - static_cast<std::ptrdiff_t>(mid));
     const Codes head = rows.first(mid);
     const auto pass = [&](bool bands, Codes cols, Codes rws) {
-      return bands ? BandedRowMask(cols, rws, lo, hi) : LcsRowMask(cols, rws);
+      if (!bands) return LcsRowMask(cols, rws);
+      // The band's last row reaches no further than its own index plus hi.
+      const auto reach = static_cast<std::size_t>(static_cast<std::int64_t>(rws.size()) + hi);
+      return BandedRowMask(cols.first(std::min(cols.size(), reach)), rws, lo, hi);
     };
     const auto run = [&](bool bands) {
       const std::size_t steps = p / 2 * std::min(words, bandWords);

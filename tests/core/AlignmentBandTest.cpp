@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "../../core/BandedRowMask.h"
@@ -56,15 +57,18 @@ TEST(AlignmentBand, FedRowsBoundTheLcsFromBelowAndHoldEveryInBandPath) {
     const std::int64_t hi = static_cast<std::int64_t>(rng() % 150);
 
     const auto exact = PrefixLengths(LcsRowMask(columns, rows), columns.size());
-    const auto banded = PrefixLengths(BandedRowMask(columns, rows, lo, hi), columns.size());
     const auto inBand = InBandBest(columns, rows, lo, hi);
-    for (std::size_t j = 0; j <= columns.size(); ++j) {
-      ASSERT_LE(banded[j], exact[j]) << "round " << round << " j " << j;
-      ASSERT_GE(static_cast<int>(banded[j]), inBand[j]) << "round " << round << " j " << j;
-    }
-    // A band wider than the grid is the plain row.
     const auto wide = static_cast<std::int64_t>(columns.size() + rows.size() + 1);
-    ASSERT_EQ(BandedRowMask(columns, rows, -wide, wide), LcsRowMask(columns, rows)) << round;
+    for (const LcsKernel kernel : LcsSupportedKernels()) {
+      SCOPED_TRACE(std::string(LcsKernelName(kernel)) + " round " + std::to_string(round));
+      const auto banded = PrefixLengths(BandedRowMask(columns, rows, lo, hi, kernel), columns.size());
+      for (std::size_t j = 0; j <= columns.size(); ++j) {
+        ASSERT_LE(banded[j], exact[j]) << "j " << j;
+        ASSERT_GE(static_cast<int>(banded[j]), inBand[j]) << "j " << j;
+      }
+      // A band wider than the grid is the plain row.
+      ASSERT_EQ(BandedRowMask(columns, rows, -wide, wide, kernel), LcsRowMask(columns, rows));
+    }
   }
 }
 
