@@ -8,7 +8,8 @@ bash scripts/deps.sh
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The window and its tests are part of the suite, whatever an earlier configure cached.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BUILD_UI=ON >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
