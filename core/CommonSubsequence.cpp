@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <future>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -17,7 +18,8 @@
 // diagonal d (column minus row) of a p x q grid needs |d| + |q - p - d| non-diagonal
 // steps of the p + q - 2L it has, so d lies within [min(0, q - p) - t, max(0, q - p) + t]
 // for t = min(p, q) - L. A close copy (few errors) thus needs a narrow band only, and
-// the rows are fed to that band; a band nearly as wide as the row takes the full pass.
+// the rows are fed to that band (after narrower guesses, which the known L verifies);
+// a band nearly as wide as the row takes the full pass.
 
 namespace varnock {
 namespace {
@@ -25,6 +27,8 @@ namespace {
 // Subproblems with at most this many cells are solved by the full table; below it the
 // table is cheaper than the set-up of two bit-parallel passes.
 constexpr std::size_t kDirectCells = 1024;
+// Slack of the first band a split tries, in codes on either side of the straight line.
+constexpr std::int64_t kFirstSlack = 64;
 // Word steps from which the forward and backward passes of a split run side by side.
 constexpr std::size_t kParallelWordSteps = std::size_t{1} << 17;
 
@@ -90,58 +94,82 @@ class Solver {
   }
 
  private:
+  struct Band {
+    std::int64_t lo, hi;  // diagonals (column minus row) fed
+  };
+
   // Where an optimal path crosses from rows [0, mid) to rows [mid, ..): the cut j of
   // the columns maximising LCS(rows[0..mid), columns[0..j)) + LCS(rows[mid..), columns[j..)).
   // The first term is read off the forward row mask, the second off the mask of both
   // reversed tails (its bit q-1-t stands for column t).
   SplitPoint Split(Codes rows, Codes columns, std::size_t lcs) {
     const std::size_t p = rows.size(), q = columns.size(), mid = p / 2;
-    const auto t = static_cast<std::int64_t>(std::min(p, q) - lcs);
-    const auto diff = static_cast<std::int64_t>(q) - static_cast<std::int64_t>(p);
-    const std::int64_t lo = std::min<std::int64_t>(0, diff) - t;
-    const std::int64_t hi = std::max<std::int64_t>(0, diff) + t;
     const std::size_t words = (q + 63) / 64;
-    const auto bandWords = static_cast<std::size_t>((hi - lo) / 64 + 2);
-    const bool banded = bandWords * 10 < words * 7;
+    const auto proven = static_cast<std::int64_t>(std::min(p, q) - lcs);
+    const auto diff = static_cast<std::int64_t>(q) - static_cast<std::int64_t>(p);
 
-    std::vector<std::uint8_t> reversedColumns(columns.rbegin(), columns.rend());
-    std::vector<std::uint8_t> reversedRows(rows.rbegin(), rows.rend() - static_cast<std::ptrdiff_t>(mid));
+    const std::vector<std::uint8_t> reversedColumns(columns.rbegin(), columns.rend());
+    const std::vector<std::uint8_t> reversedRows(rows.rbegin(),
+                                                 rows.rend() - static_cast<std::ptrdiff_t>(mid));
     const Codes head = rows.first(mid);
-    const auto pass = [&](bool bands, Codes cols, Codes rws) {
-      if (!bands) return LcsRowMask(cols, rws);
-      // The band's last row reaches no further than its own index plus hi.
-      const auto reach = static_cast<std::size_t>(static_cast<std::int64_t>(rws.size()) + hi);
-      return BandedRowMask(cols.first(std::min(cols.size(), reach)), rws, lo, hi);
-    };
-    const auto run = [&](bool bands) {
-      const std::size_t steps = p / 2 * std::min(words, bandWords);
-      if (steps < kParallelWordSteps) {
-        return std::pair{pass(bands, columns, head), pass(bands, reversedColumns, reversedRows)};
-      }
-      auto backward = std::async(std::launch::async,
-                                 [&] { return pass(bands, reversedColumns, reversedRows); });
-      auto forward = pass(bands, columns, head);
-      return std::pair{std::move(forward), backward.get()};
-    };
 
-    // The optimal paths cross row mid inside the band: columns mid + lo .. mid + hi.
-    const auto m = static_cast<std::int64_t>(mid);
-    const auto from = static_cast<std::size_t>(std::clamp<std::int64_t>(m + lo, 0, static_cast<std::int64_t>(q)));
-    const auto to = static_cast<std::size_t>(std::clamp<std::int64_t>(m + hi, 0, static_cast<std::int64_t>(q)));
-    SplitPoint best{};
-    for (const bool bands : {banded, false}) {
-      const auto [forward, backward] = run(bands);
-      std::size_t before = ZerosBelow(forward, from);
-      std::size_t after = ZerosBelow(backward, q - from);
-      best = {from, before, after};
-      for (std::size_t j = from; j < to; ++j) {
-        before += ZeroBit(forward, j);
-        after -= ZeroBit(backward, q - 1 - j);
-        if (before + after > best.lcsBefore + best.lcsAfter) best = {j + 1, before, after};
-      }
-      // Banded values are lower bounds that reach lcs at an optimal crossing; should
-      // they fall short all the same, the full pass decides.
-      if (best.lcsBefore + best.lcsAfter == lcs || !bands) break;
+    // Slacks to try, narrowest first. The proven one always holds an optimal path, but
+    // a real copy drifts far less from its straight line than errors would allow, so
+    // narrower guesses come first, each four times the last; a guess that misses costs
+    // a quarter of the next try at most. The full row is the last resort.
+    for (std::int64_t slack = std::min<std::int64_t>(kFirstSlack, proven);; slack *= 4) {
+      slack = std::min(slack, proven);
+      const std::int64_t lo = std::min<std::int64_t>(0, diff) - slack;
+      const std::int64_t hi = std::max<std::int64_t>(0, diff) + slack;
+      const auto bandWords = static_cast<std::size_t>((hi - lo) / 64 + 2);
+      const bool full = bandWords * 10 >= words * 7;  // as dear as the full row
+      const SplitPoint best = TrySplit(head, reversedRows, columns, reversedColumns, mid,
+                                       full ? std::optional<Band>{} : Band{lo, hi},
+                                       p / 2 * std::min(words, bandWords));
+      // Banded values are lower bounds of the true ones, so reaching lcs proves the
+      // cut lies on an optimal path and the two values are exact.
+      if (full || best.lcsBefore + best.lcsAfter == lcs) return best;
+      if (slack == proven) break;  // should not happen; the full row decides
+    }
+    return TrySplit(head, reversedRows, columns, reversedColumns, mid, std::nullopt,
+                    p / 2 * words);
+  }
+
+  // One forward and one backward pass, banded or full, and the best cut they show
+  // among the columns the band lets the paths cross row mid at.
+  static SplitPoint TrySplit(Codes head, Codes reversedTail, Codes columns,
+                             Codes reversedColumns, std::size_t mid,
+                             const std::optional<Band>& band, std::size_t wordSteps) {
+    const std::size_t q = columns.size();
+    const auto pass = [&](Codes cols, Codes rws) {
+      if (!band) return LcsRowMask(cols, rws);
+      // The band's last row reaches no further than its own index plus hi.
+      const auto reach = static_cast<std::size_t>(static_cast<std::int64_t>(rws.size()) + band->hi);
+      return BandedRowMask(cols.first(std::min(cols.size(), reach)), rws, band->lo, band->hi);
+    };
+    std::vector<std::uint64_t> forward, backward;
+    if (wordSteps < kParallelWordSteps) {
+      forward = pass(columns, head);
+      backward = pass(reversedColumns, reversedTail);
+    } else {
+      auto later = std::async(std::launch::async, [&] { return pass(reversedColumns, reversedTail); });
+      forward = pass(columns, head);
+      backward = later.get();
+    }
+
+    std::size_t from = 0, to = q;
+    if (band) {
+      const auto m = static_cast<std::int64_t>(mid), last = static_cast<std::int64_t>(q);
+      from = static_cast<std::size_t>(std::clamp<std::int64_t>(m + band->lo, 0, last));
+      to = static_cast<std::size_t>(std::clamp<std::int64_t>(m + band->hi, 0, last));
+    }
+    std::size_t before = ZerosBelow(forward, from);
+    std::size_t after = ZerosBelow(backward, q - from);
+    SplitPoint best{from, before, after};
+    for (std::size_t j = from; j < to; ++j) {
+      before += ZeroBit(forward, j);
+      after -= ZeroBit(backward, q - 1 - j);
+      if (before + after > best.lcsBefore + best.lcsAfter) best = {j + 1, before, after};
     }
     return best;
   }
