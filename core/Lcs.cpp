@@ -4,6 +4,7 @@
 #include <atomic>
 #include <bit>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -40,6 +41,9 @@ using lcs::KernelFn;
 using lcs::KernelResult;
 using lcs::kAlphabet;
 using lcs::kBlockWords;
+using lcs::kStripes;
+using lcs::StripedArgs;
+using lcs::StripedFn;
 
 // 64-byte aligned words.
 class Words {
@@ -116,6 +120,38 @@ struct Table {
   std::size_t columns, words, stride;
   Words match, v;
 };
+
+// The striped kernel (full passes, one thread), where the kernel has one.
+StripedFn StripedFunction(LcsKernel kernel) {
+  return kernel == LcsKernel::Avx512 ? lcs::kRunAvx512Striped : nullptr;
+}
+
+// Striping pays and works from 16 words per stripe on.
+bool StripedFits(std::size_t words) { return words >= kStripes * kStripes; }
+
+// A full pass in the striped layout; leaves the vector in `mask` (plain layout) when
+// asked. Returns the LCS.
+std::uint64_t RunStriped(StripedFn run, std::span<const std::uint8_t> columns,
+                         std::span<const std::uint8_t> rows, std::uint64_t& wordSteps,
+                         std::vector<std::uint64_t>* mask) {
+  const std::size_t words = (columns.size() + 63) / 64;
+  const std::size_t S = (words + kStripes - 1) / kStripes;
+  const std::size_t span = S * kStripes;
+  Words match(kAlphabet * span, 0), v(span, ~std::uint64_t{0});
+  std::uint64_t* mt = match.data();
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const std::size_t w = j / 64;
+    mt[(columns[j] & 31u) * span + (w % S) * kStripes + w / S] |= std::uint64_t{1} << (j % 64);
+  }
+  StripedArgs a{mt, S, v.data(), rows.data(), 0, rows.size()};
+  const KernelResult r = run(a);
+  wordSteps += r.wordSteps;
+  if (mask) {
+    mask->resize(words);
+    for (std::size_t w = 0; w < words; ++w) (*mask)[w] = v.data()[(w % S) * kStripes + w / S];
+  }
+  return r.carries;
+}
 
 struct Band {
   bool on = false;
@@ -327,10 +363,11 @@ constexpr std::uint64_t kThreadMinWork = std::uint64_t{1} << 25;  // about 10 ms
 constexpr std::size_t kThreadEpochRows = 4096;
 constexpr std::size_t kMinBandWords = 16;  // narrower vectors: straight to the full pass
 
-std::uint64_t LengthOfCore(KernelFn run, std::span<const std::uint8_t> columns,
+std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std::uint8_t> columns,
                            std::span<const std::uint8_t> rows, const LcsOptions& options,
                            LcsReport& report) {
-  Table table(columns);
+  std::optional<Table> tableHolder(std::in_place, columns);
+  Table& table = *tableHolder;
   const Tuning tuning{options.threadMinWork ? options.threadMinWork : kThreadMinWork,
                       options.threadEpochRows ? options.threadEpochRows : kThreadEpochRows};
   const unsigned maxThreads = std::max(options.maxThreads, 1u);
@@ -374,10 +411,17 @@ std::uint64_t LengthOfCore(KernelFn run, std::span<const std::uint8_t> columns,
       slack = std::max<std::int64_t>(2 * slack, static_cast<std::int64_t>(std::min(guess, 9e18)));
     }
   }
+  report.banded = false;
+  const bool oneThread = maxThreads < 2 ||
+                         static_cast<std::uint64_t>(table.words) * rows.size() < tuning.threadMinWork;
+  if (oneThread && striped && StripedFits(table.words)) {
+    tableHolder.reset();  // the striped pass builds its own masks
+    report.threads = 1;
+    return RunStriped(striped, columns, rows, report.wordSteps, nullptr);
+  }
   const PassResult r = RunPass(run, table, rows, Band{}, Abort{}, maxThreads, tuning);
   report.wordSteps += r.wordSteps;
   report.threads = r.threads;
-  report.banded = false;
   return r.lcs;
 }
 
@@ -435,7 +479,8 @@ std::size_t LcsLength(std::span<const std::uint8_t> columns, std::span<const std
     r.trimmed = same;
   }
   if (columns.empty() || rows.empty()) return same;
-  return same + static_cast<std::size_t>(LengthOfCore(run, columns, rows, options, r));
+  return same + static_cast<std::size_t>(
+                    LengthOfCore(run, StripedFunction(r.kernel), columns, rows, options, r));
 }
 
 std::vector<std::uint64_t> LcsRowMask(std::span<const std::uint8_t> columns,
@@ -446,6 +491,13 @@ std::vector<std::uint64_t> LcsRowMask(std::span<const std::uint8_t> columns,
 std::vector<std::uint64_t> LcsRowMask(std::span<const std::uint8_t> columns,
                                       std::span<const std::uint8_t> rows, LcsKernel kernel) {
   const KernelFn run = CheckedKernel(kernel);
+  const std::size_t words = (columns.size() + 63) / 64;
+  if (const StripedFn striped = StripedFunction(kernel); striped && StripedFits(words) && !rows.empty()) {
+    std::vector<std::uint64_t> mask;
+    std::uint64_t steps = 0;
+    RunStriped(striped, columns, rows, steps, &mask);
+    return mask;
+  }
   Table table(columns);
   if (!rows.empty() && table.words) run(MakeArgs(table, rows, Band{}));
   return std::vector<std::uint64_t>(table.v.data(), table.v.data() + table.words);

@@ -52,9 +52,106 @@ unsigned FeedRowAvx512(const std::uint64_t* match, std::uint64_t* v, std::size_t
 
 KernelResult RunAvx512(const KernelArgs& args) { return ForEachRow(args, FeedRowAvx512); }
 
+// Striped layout (LcsKernels.h): 16 stripes in two registers (lanes 0-7, 8-15), each
+// lane its own chain. Per 8 words: and, add, add the carry, the carry out (top bit of
+// u | (v & ~s), valid with a carry in), shift it down, ternary logic: six operations,
+// no mask registers, no general registers.
+[[gnu::always_inline]] inline __m512i CarryOut(__m512i u, __m512i v, __m512i s) {
+  // (The maskz forms: GCC 12 warns about the undefined source of the plain ones.)
+  return _mm512_maskz_srli_epi64(0xFF, _mm512_ternarylogic_epi64(u, v, s, 0xF4), 63);  // u | (v & ~s)
+}
+
+// One row word by word (the stripes in order, one carry): for the rare rows where
+// the fix-up could run past two words.
+unsigned RowStripedScalar(const std::uint64_t* m, std::uint64_t* v, std::size_t S) {
+  unsigned carry = 0;
+  for (std::size_t k = 0; k < kStripes; ++k)
+    for (std::size_t i = 0; i < S; ++i) {
+      const std::size_t at = i * kStripes + k;
+      const std::uint64_t vw = v[at], u = vw & m[at];
+      unsigned long long sum;
+      carry = _addcarry_u64(static_cast<unsigned char>(carry), vw, u, &sum);
+      v[at] = sum | (vw ^ u);
+    }
+  return carry;
+}
+
+KernelResult RunAvx512Striped(const StripedArgs& a) {
+  const std::size_t S = a.stripeWords;
+  const __m512i zero = _mm512_setzero_si512();
+  KernelResult result{0, 0};
+  std::uint64_t* v = a.v;
+  for (std::size_t j = a.rowBegin; j < a.rowEnd; ++j) {
+    const std::uint64_t* m = a.match + (a.rows[j] & 31u) * (S * kStripes);
+    result.wordSteps += S * kStripes;
+    // Words 0 and 1 of every stripe, as they were before this row.
+    const __m512i v0a = _mm512_load_si512(v), v0b = _mm512_load_si512(v + 8);
+    const __m512i v1a = _mm512_load_si512(v + 16), v1b = _mm512_load_si512(v + 24);
+    const __m512i m0a = _mm512_load_si512(m), m0b = _mm512_load_si512(m + 8);
+    const __m512i m1a = _mm512_load_si512(m + 16), m1b = _mm512_load_si512(m + 24);
+    // A stripe whose words 0 and 1 are both all ones without a match would pass a
+    // late carry further than the fix-up goes: (~v0 | m0 | ~v1 | m1) == 0.
+    const __m512i ra = _mm512_ternarylogic_epi64(
+        v0a, m0a, _mm512_ternarylogic_epi64(v1a, m1a, zero, 0xCF), 0xEF);
+    const __m512i rb = _mm512_ternarylogic_epi64(
+        v0b, m0b, _mm512_ternarylogic_epi64(v1b, m1b, zero, 0xCF), 0xEF);
+    // Stripe 0 gets its true carry (0) from the start, so its lane does not count.
+    const __mmask8 riskA = static_cast<__mmask8>(_mm512_testn_epi64_mask(ra, ra) & 0xFE);
+    const __mmask8 riskB = _mm512_testn_epi64_mask(rb, rb);
+    if (riskA | riskB) {
+      result.carries += RowStripedScalar(m, v, S);
+      continue;
+    }
+    __m512i ca = zero, cb = zero;
+    __m512i spec0a = zero, spec0b = zero;  // carries out of word 0 with carry 0 in
+    for (std::size_t i = 0; i < S; ++i) {
+      std::uint64_t* p = v + i * kStripes;
+      const std::uint64_t* q = m + i * kStripes;
+      const __m512i va = _mm512_load_si512(p), vb = _mm512_load_si512(p + 8);
+      const __m512i ma = _mm512_load_si512(q), mb = _mm512_load_si512(q + 8);
+      const __m512i ua = _mm512_and_si512(va, ma), ub = _mm512_and_si512(vb, mb);
+      const __m512i sa = _mm512_add_epi64(_mm512_add_epi64(va, ua), ca);
+      const __m512i sb = _mm512_add_epi64(_mm512_add_epi64(vb, ub), cb);
+      ca = CarryOut(ua, va, sa);
+      cb = CarryOut(ub, vb, sb);
+      if (i == 0) {
+        spec0a = ca;
+        spec0b = cb;
+      }
+      _mm512_store_si512(p, _mm512_ternarylogic_epi64(sa, va, ma, 0xF4));
+      _mm512_store_si512(p + 8, _mm512_ternarylogic_epi64(sb, vb, mb, 0xF4));
+    }
+    // The carry out of the top stripe is the row's; the others move up one stripe.
+    result.carries += static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+        _mm512_extracti64x2_epi64(_mm512_maskz_alignr_epi64(0xFF, cb, cb, 7), 0)));
+    const __m512i inA = _mm512_maskz_alignr_epi64(0xFF, ca, zero, 7);  // lane k: stripe k - 1
+    const __m512i inB = _mm512_maskz_alignr_epi64(0xFF, cb, ca, 7);
+    // Fix-up: words 0 and 1 again from their old values, with the true carries.
+    const __m512i u0a = _mm512_and_si512(v0a, m0a), u0b = _mm512_and_si512(v0b, m0b);
+    const __m512i s0a = _mm512_add_epi64(_mm512_add_epi64(v0a, u0a), inA);
+    const __m512i s0b = _mm512_add_epi64(_mm512_add_epi64(v0b, u0b), inB);
+    const __m512i c0a = CarryOut(u0a, v0a, s0a), c0b = CarryOut(u0b, v0b, s0b);
+    _mm512_store_si512(v, _mm512_ternarylogic_epi64(s0a, v0a, m0a, 0xF4));
+    _mm512_store_si512(v + 8, _mm512_ternarylogic_epi64(s0b, v0b, m0b, 0xF4));
+    // Word 1 changes only in lanes whose carry out of word 0 changed (word 0 all ones
+    // without a match, and a carry in); it cannot pass the change on (no risk above).
+    const __mmask8 moreA = _mm512_cmpneq_epi64_mask(c0a, spec0a);
+    const __mmask8 moreB = _mm512_cmpneq_epi64_mask(c0b, spec0b);
+    if (moreA | moreB) {
+      const __m512i u1a = _mm512_and_si512(v1a, m1a), u1b = _mm512_and_si512(v1b, m1b);
+      const __m512i s1a = _mm512_add_epi64(_mm512_add_epi64(v1a, u1a), c0a);
+      const __m512i s1b = _mm512_add_epi64(_mm512_add_epi64(v1b, u1b), c0b);
+      _mm512_mask_store_epi64(v + 16, moreA, _mm512_ternarylogic_epi64(s1a, v1a, m1a, 0xF4));
+      _mm512_mask_store_epi64(v + 24, moreB, _mm512_ternarylogic_epi64(s1b, v1b, m1b, 0xF4));
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
 const KernelFn kRunAvx512 = RunAvx512;
+const StripedFn kRunAvx512Striped = RunAvx512Striped;
 
 }  // namespace varnock::lcs
 
@@ -62,6 +159,7 @@ const KernelFn kRunAvx512 = RunAvx512;
 
 namespace varnock::lcs {
 const KernelFn kRunAvx512 = nullptr;
+const StripedFn kRunAvx512Striped = nullptr;
 }  // namespace varnock::lcs
 
 #endif

@@ -53,11 +53,32 @@ struct KernelResult {
 
 using KernelFn = KernelResult (*)(const KernelArgs&);
 
+// The striped layout, for full passes over long vectors: the words are cut into
+// kStripes stripes of `stripeWords` words, word k * stripeWords + i held at position
+// i * kStripes + k, so that one 16-word step feeds word i of every stripe at once, each
+// lane with its own carry chain. A stripe starts each row with carry 0; afterwards
+// its first words are fed again with the carry that the stripe below really passed up.
+// That fix-up reaches at most two words; a row where it could reach further (the first
+// two words of some stripe all ones and without a match) is fed word by word instead.
+// Needs stripeWords >= kStripes, and only the last stripe may end in padding.
+inline constexpr std::size_t kStripes = 16;
+
+struct StripedArgs {
+  const std::uint64_t* match;  // kAlphabet tables of kStripes * stripeWords words
+  std::size_t stripeWords;
+  std::uint64_t* v;            // kStripes * stripeWords words
+  const std::uint8_t* rows;
+  std::size_t rowBegin, rowEnd;
+};
+
+using StripedFn = KernelResult (*)(const StripedArgs&);
+
 // Defined in LcsScalar.cpp, LcsAvx2.cpp, LcsAvx512.cpp. The vector kernels are null
 // when the build has no such code (not x86-64, or a compiler without the flags).
 KernelResult RunScalar(const KernelArgs& args);
 extern const KernelFn kRunAvx2;
 extern const KernelFn kRunAvx512;
+extern const StripedFn kRunAvx512Striped;
 
 namespace {
 

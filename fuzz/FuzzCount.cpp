@@ -53,18 +53,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace varnock;
   Bytes in(data, size);
   const unsigned alphabet = 1 + in.Next() % 32;      // small ones: long carry chains
-  const std::size_t n = in.Next16() % 800;            // either side of 64, 256 and 512
-  const unsigned mode = in.Next() % 4;
+  const unsigned mode = in.Next() % 5;
+  // Either side of 64, 256 and 512 codes; mode 4: long vectors (the striped pass) with
+  // few rows, some of a code that no column has.
+  const std::size_t n = mode == 4 ? 16384 + in.Next16() % 8192 : in.Next16() % 800;
   const unsigned rate = in.Next() % 64;               // edits per 256 codes
   const bool threads = in.Next() % 8 == 0;            // the two-thread pipeline (slower)
 
   TByteArray expected(n);
   for (auto& c : expected) c = static_cast<std::uint8_t>(in.Next() % alphabet);
   TByteArray received;
-  if (mode == 0) {  // unrelated
-    received.resize(in.Next16() % 800);
-    for (auto& c : received) c = static_cast<std::uint8_t>(in.Next() % alphabet);
-  } else {          // edited copy
+  if (mode == 0 || mode == 4) {  // unrelated
+    received.resize(mode == 4 ? in.Next() % 160 : in.Next16() % 800);
+    for (auto& c : received) c = static_cast<std::uint8_t>(in.Next() % (alphabet + mode / 4));
+  } else {                       // edited copy
     for (std::uint8_t c : expected) {
       const std::uint8_t roll = in.Next();
       if (roll < rate) {

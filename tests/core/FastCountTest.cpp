@@ -176,6 +176,31 @@ TEST(FastCount, RowMasksOfAllKernelsAgree) {
     }
 }
 
+// Vectors of 256 words and more: the striped AVX-512 full pass, with its fix-ups of
+// late carries and its word-by-word rows (stripes that start all ones without a match:
+// row codes that the columns lack, alphabet-2 columns).
+TEST(FastCount, LongVectorsAgree) {
+  std::mt19937 rng(17);
+  for (unsigned alphabet : {2u, 3u, 32u}) {
+    const auto columns = RandomCodes(16384 + rng() % 5000, alphabet, rng);
+    auto rows = RandomCodes(300, alphabet + 1, rng);  // code `alphabet` is in no column
+    for (std::size_t i = 0; i < 40; ++i) rows[i] = static_cast<std::uint8_t>(alphabet);
+    const auto want = LcsRowMask(columns, rows, LcsKernel::Scalar);
+    for (LcsKernel k : LcsSupportedKernels())
+      ASSERT_EQ(LcsRowMask(columns, rows, k), want) << LcsKernelName(k) << " alphabet " << alphabet;
+    const std::int32_t count = CountErrorsTwoRow(columns, rows, 0);
+    for (LcsKernel k : LcsSupportedKernels()) {
+      LcsOptions o;
+      o.kernel = k;
+      o.band = false;
+      o.trim = false;
+      o.maxThreads = 1;
+      EXPECT_EQ(static_cast<std::int32_t>(columns.size() - LcsLength(columns, rows, o)), count)
+          << LcsKernelName(k) << " alphabet " << alphabet;
+    }
+  }
+}
+
 // Long rows: the two-thread pipeline, full and banded with frequent re-splits.
 TEST(FastCount, TwoThreadsAgree) {
   std::mt19937 rng(5);
