@@ -115,7 +115,6 @@ void TForm1::CreateControls() {
   Button1 = new QPushButton(QStringLiteral("Compare"), Panel3);
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(kButtonRect);
-  Button1->setAutoDefault(false);
   Label1 = new QLabel(Panel3);
   Label1->setObjectName(QStringLiteral("Label1"));
   Label1->setTextFormat(Qt::PlainText);
