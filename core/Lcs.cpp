@@ -130,27 +130,64 @@ StripedFn StripedFunction(LcsKernel kernel) {
 bool StripedFits(std::size_t words) { return words >= kStripes * kStripes; }
 
 // A full pass in the striped layout; leaves the vector in `mask` (plain layout) when
-// asked. Returns the LCS.
+// asked. Returns the LCS. Long vectors are cut into tiles of about kTileWords words,
+// each striped on its own and fed all rows before the next one (carries pass between
+// tiles through a byte per row), so that a tile's masks stay in the L2 cache.
+constexpr std::size_t kTileWords = 1024;
+
 std::uint64_t RunStriped(StripedFn run, std::span<const std::uint8_t> columns,
                          std::span<const std::uint8_t> rows, std::uint64_t& wordSteps,
                          std::vector<std::uint64_t>* mask) {
   const std::size_t words = (columns.size() + 63) / 64;
-  const std::size_t S = (words + kStripes - 1) / kStripes;
-  const std::size_t span = S * kStripes;
-  Words match(kAlphabet * span, 0), v(span, ~std::uint64_t{0});
-  std::uint64_t* mt = match.data();
-  for (std::size_t j = 0; j < columns.size(); ++j) {
-    const std::size_t w = j / 64;
-    mt[(columns[j] & 31u) * span + (w % S) * kStripes + w / S] |= std::uint64_t{1} << (j % 64);
+  const std::size_t tiles = std::max<std::size_t>(1, words / kTileWords);
+  struct Tile {
+    std::size_t first, count, S, match, v;  // words, stripe words, offsets
+  };
+  std::vector<Tile> tile(tiles);
+  std::size_t matchWords = 0, vWords = 0;
+  for (std::size_t t = 0; t < tiles; ++t) {
+    Tile& x = tile[t];
+    x.first = words * t / tiles;
+    x.count = words * (t + 1) / tiles - x.first;
+    x.S = (x.count + kStripes - 1) / kStripes;
+    x.match = matchWords;
+    x.v = vWords;
+    matchWords += kAlphabet * kStripes * x.S;
+    vWords += kStripes * x.S;
   }
-  StripedArgs a{mt, S, v.data(), rows.data(), 0, rows.size()};
-  const KernelResult r = run(a);
-  wordSteps += r.wordSteps;
+  // Position of word w in its tile's striped layout.
+  auto where = [&](std::size_t w, std::size_t& t) {
+    t = std::min(tiles - 1, w * tiles / words);
+    while (w < tile[t].first) --t;
+    while (w >= tile[t].first + tile[t].count) ++t;
+    const std::size_t r = w - tile[t].first;
+    return (r % tile[t].S) * kStripes + r / tile[t].S;
+  };
+  Words match(matchWords, 0), v(vWords, ~std::uint64_t{0});
+  std::uint64_t* mt = match.data();
+  std::size_t t = 0;
+  for (std::size_t j = 0; j < columns.size(); ++j) {
+    const std::size_t pos = where(j / 64, t);
+    mt[tile[t].match + (columns[j] & 31u) * kStripes * tile[t].S + pos] |= std::uint64_t{1}
+                                                                           << (j % 64);
+  }
+  std::vector<std::uint8_t> carries(tiles > 1 ? rows.size() : 0);
+  std::uint64_t lcs = 0;
+  for (std::size_t i = 0; i < tiles; ++i) {
+    StripedArgs a{mt + tile[i].match, tile[i].S, v.data() + tile[i].v, rows.data(), 0, rows.size(),
+                  i > 0 ? carries.data() : nullptr, i + 1 < tiles ? carries.data() : nullptr};
+    const KernelResult r = run(a);
+    wordSteps += r.wordSteps;
+    lcs = r.carries;  // the last tile's carries are the LCS rises
+  }
   if (mask) {
     mask->resize(words);
-    for (std::size_t w = 0; w < words; ++w) (*mask)[w] = v.data()[(w % S) * kStripes + w / S];
+    for (std::size_t w = 0; w < words; ++w) {
+      const std::size_t pos = where(w, t);
+      (*mask)[w] = v.data()[tile[t].v + pos];
+    }
   }
-  return r.carries;
+  return lcs;
 }
 
 struct Band {

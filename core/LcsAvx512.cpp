@@ -63,8 +63,8 @@ KernelResult RunAvx512(const KernelArgs& args) { return ForEachRow(args, FeedRow
 
 // One row word by word (the stripes in order, one carry): for the rare rows where
 // the fix-up could run past two words.
-unsigned RowStripedScalar(const std::uint64_t* m, std::uint64_t* v, std::size_t S) {
-  unsigned carry = 0;
+unsigned RowStripedScalar(const std::uint64_t* m, std::uint64_t* v, std::size_t S,
+                          unsigned carry) {
   for (std::size_t k = 0; k < kStripes; ++k)
     for (std::size_t i = 0; i < S; ++i) {
       const std::size_t at = i * kStripes + k;
@@ -98,11 +98,16 @@ KernelResult RunAvx512Striped(const StripedArgs& a) {
     // Stripe 0 gets its true carry (0) from the start, so its lane does not count.
     const __mmask8 riskA = static_cast<__mmask8>(_mm512_testn_epi64_mask(ra, ra) & 0xFE);
     const __mmask8 riskB = _mm512_testn_epi64_mask(rb, rb);
+    const unsigned carryIn = a.carryIn ? a.carryIn[j] : 0u;
     if (riskA | riskB) {
-      result.carries += RowStripedScalar(m, v, S);
+      const unsigned out = RowStripedScalar(m, v, S, carryIn);
+      if (a.carryOut) a.carryOut[j] = static_cast<std::uint8_t>(out);
+      result.carries += out;
       continue;
     }
-    __m512i ca = zero, cb = zero;
+    // Stripe 0 starts with its true carry; lane 7 of `below` hands it to the fix-up.
+    const __m512i below = _mm512_maskz_set1_epi64(0x80, carryIn);
+    __m512i ca = _mm512_maskz_set1_epi64(0x01, carryIn), cb = zero;
     __m512i spec0a = zero, spec0b = zero;  // carries out of word 0 with carry 0 in
     for (std::size_t i = 0; i < S; ++i) {
       std::uint64_t* p = v + i * kStripes;
@@ -122,9 +127,11 @@ KernelResult RunAvx512Striped(const StripedArgs& a) {
       _mm512_store_si512(p + 8, _mm512_ternarylogic_epi64(sb, vb, mb, 0xF4));
     }
     // The carry out of the top stripe is the row's; the others move up one stripe.
-    result.carries += static_cast<std::uint64_t>(_mm_cvtsi128_si64(
+    const auto out = static_cast<std::uint64_t>(_mm_cvtsi128_si64(
         _mm512_extracti64x2_epi64(_mm512_maskz_alignr_epi64(0xFF, cb, cb, 7), 0)));
-    const __m512i inA = _mm512_maskz_alignr_epi64(0xFF, ca, zero, 7);  // lane k: stripe k - 1
+    if (a.carryOut) a.carryOut[j] = static_cast<std::uint8_t>(out);
+    result.carries += out;
+    const __m512i inA = _mm512_maskz_alignr_epi64(0xFF, ca, below, 7);  // lane k: stripe k - 1
     const __m512i inB = _mm512_maskz_alignr_epi64(0xFF, cb, ca, 7);
     // Fix-up: words 0 and 1 again from their old values, with the true carries.
     const __m512i u0a = _mm512_and_si512(v0a, m0a), u0b = _mm512_and_si512(v0b, m0b);

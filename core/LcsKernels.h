@@ -69,6 +69,8 @@ struct StripedArgs {
   std::uint64_t* v;            // kStripes * stripeWords words
   const std::uint8_t* rows;
   std::size_t rowBegin, rowEnd;
+  const std::uint8_t* carryIn;  // per row: carry into stripe 0; null: 0
+  std::uint8_t* carryOut;       // per row: carry out of the last stripe; null: not stored
 };
 
 using StripedFn = KernelResult (*)(const StripedArgs&);

@@ -176,14 +176,17 @@ TEST(FastCount, RowMasksOfAllKernelsAgree) {
     }
 }
 
-// Vectors of 256 words and more: the striped AVX-512 full pass, with its fix-ups of
+// Vectors of 256 words and more: the striped AVX-512 full pass (tiled from 2048 words
+// on), with its fix-ups of
 // late carries and its word-by-word rows (stripes that start all ones without a match:
 // row codes that the columns lack, alphabet-2 columns).
 TEST(FastCount, LongVectorsAgree) {
   std::mt19937 rng(17);
-  for (unsigned alphabet : {2u, 3u, 32u}) {
-    const auto columns = RandomCodes(16384 + rng() % 5000, alphabet, rng);
-    auto rows = RandomCodes(300, alphabet + 1, rng);  // code `alphabet` is in no column
+  for (unsigned alphabet : {2u, 3u, 32u, 4u}) {
+    // The last one: several tiles of the striped pass (1024 words each).
+    const std::size_t n = alphabet == 4 ? 200000 : 16384 + rng() % 5000;
+    const auto columns = RandomCodes(n, alphabet, rng);
+    auto rows = RandomCodes(alphabet == 4 ? 60 : 300, alphabet + 1, rng);  // code `alphabet` is in no column
     for (std::size_t i = 0; i < 40; ++i) rows[i] = static_cast<std::uint8_t>(alphabet);
     const auto want = LcsRowMask(columns, rows, LcsKernel::Scalar);
     for (LcsKernel k : LcsSupportedKernels())
