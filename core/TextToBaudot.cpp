@@ -55,46 +55,50 @@ std::array<std::uint8_t, 256> CodeTable(const TBaudotLookup& BaudotLookup) {
   return code;
 }
 
-// One loop for both entry points; the position bookkeeping is compiled in only
-// where it is asked for, so the plain encoding pays nothing for it.
-template <bool kWithPositions>
-TByteArray Encode(std::string_view text, const TBaudotLookup& BaudotLookup,
-                  std::vector<std::size_t>* bytePositions) {
-  const std::array<std::uint8_t, 256> code = CodeTable(BaudotLookup);
-  TByteArray codes;
-  codes.reserve(text.size());
-  if constexpr (kWithPositions) {
-    bytePositions->clear();
-    bytePositions->reserve(text.size());
-  }
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    const std::uint8_t c = code[byte];
-    if (c < 32) {
-      codes.push_back(c);
-      if constexpr (kWithPositions) bytePositions->push_back(i);
-    } else if (c == NotInBaudotTable) {
-      if constexpr (kWithPositions) {
-        bytePositions->clear();
-        bytePositions->shrink_to_fit();
-      }
-      throw BaudotError(byte, i);
-    }
-  }
-  codes.shrink_to_fit();
-  if constexpr (kWithPositions) bytePositions->shrink_to_fit();
-  return codes;
-}
-
 }  // namespace
 
 TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup) {
-  return Encode<false>(text, BaudotLookup, nullptr);
+  const std::array<std::uint8_t, 256> code = CodeTable(BaudotLookup);
+  TByteArray codes;
+  codes.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    const std::uint8_t c = code[byte];
+    if (c < 32)
+      codes.push_back(c);
+    else if (c == NotInBaudotTable)
+      throw BaudotError(byte, i);
+  }
+  codes.shrink_to_fit();
+  return codes;
 }
 
 TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup,
                         std::vector<std::size_t>& bytePositions) {
-  return Encode<true>(text, BaudotLookup, &bytePositions);
+  const std::array<std::uint8_t, 256> code = CodeTable(BaudotLookup);
+  bytePositions.clear();
+  // A first pass counts the codes (and finds a failure before anything is allocated),
+  // so the position list, eight times the codes' size, is allocated once and exactly.
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (code[byte] == NotInBaudotTable) {
+      bytePositions.shrink_to_fit();
+      throw BaudotError(byte, i);
+    }
+    count += code[byte] < 32;
+  }
+  TByteArray codes(count);
+  bytePositions.resize(count);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::uint8_t c = code[static_cast<unsigned char>(text[i])];
+    if (c < 32) {
+      codes[k] = c;
+      bytePositions[k++] = i;
+    }
+  }
+  return codes;
 }
 
 }  // namespace varnock
