@@ -61,6 +61,7 @@ class MainWindowTest : public QObject {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     form = std::make_unique<TForm1>();
     form->show();
+    form->activateWindow();  // a bare X server (Xvfb, no window manager) does not do it
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
   }
 
