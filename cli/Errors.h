@@ -10,7 +10,7 @@ namespace varnock::cli {
 enum class ExitStatus {
   Ok = 0,
   NotEncodable = 1,  // a file holds a character without a Baudot code
-  BadInput = 2,      // a bad option, or a file that cannot be read
+  BadInput = 2,      // a bad option, or a file that cannot be read (or written)
   AboveMaxCer = 3,   // a received file's CER is above --max-cer
 };
 
@@ -26,6 +26,12 @@ class UsageError : public std::runtime_error {
 // A file that cannot be read (missing, a directory, unreadable, too large).
 // what() is "FILE: problem".
 class InputError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// An output file that cannot be written. what() is "FILE: problem".
+class OutputError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };

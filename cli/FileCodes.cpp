@@ -8,12 +8,16 @@
 #include "varnock/TextToBaudot.h"
 
 namespace varnock::cli {
+namespace {
 
-TByteArray LoadCodes(const std::string& name, Encoding encoding, const TBaudotLookup& lookup) {
+// Reads and converts the file, then hands its text to `encode`, turning the core's
+// errors into the tool's messages.
+template <class Encode>
+auto Load(const std::string& name, Encoding encoding, Encode encode) {
   try {
-    const std::string text = ToWindows1252(ReadInput(name), encoding);
+    std::string text = ToWindows1252(ReadInput(name), encoding);
     try {
-      return TextToBaudot(text, lookup);
+      return encode(std::move(text));
     } catch (const BaudotError& e) {
       const TextPosition at = PositionOf(text, e.position());
       throw NotEncodableError(DisplayName(name) + ":" + std::to_string(at.line) + ":" +
@@ -22,6 +26,22 @@ TByteArray LoadCodes(const std::string& name, Encoding encoding, const TBaudotLo
   } catch (const std::bad_alloc&) {
     throw InputError(DisplayName(name) + ": too large to read into memory");
   }
+}
+
+}  // namespace
+
+TByteArray LoadCodes(const std::string& name, Encoding encoding, const TBaudotLookup& lookup) {
+  return Load(name, encoding,
+              [&](const std::string& text) { return TextToBaudot(text, lookup); });
+}
+
+FileText LoadText(const std::string& name, Encoding encoding, const TBaudotLookup& lookup) {
+  return Load(name, encoding, [&](std::string&& text) {
+    FileText file;
+    file.codes = TextToBaudot(text, lookup, file.positions);
+    file.text = std::move(text);
+    return file;
+  });
 }
 
 }  // namespace varnock::cli

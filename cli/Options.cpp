@@ -28,6 +28,26 @@ constexpr const char* kFooter =
     "  or {file, error}, ...], \"total\": {files, chars, errors, cer, ber}}. Rates are the\n"
     "  single-precision values, in the shortest form that reads back as the same float.\n"
     "\n"
+    "Where the errors are:\n"
+    "  --diff prints for each scored RECEIVED file a line \"--- FILE: ...\" with its figures\n"
+    "  and the expected text with the errors marked, then the usual output. Piped (or with\n"
+    "  --color never) the marks are:\n"
+    "    [R>T]   R was sent and arrived garbled, printed as T\n"
+    "    {R}     R was sent and is missing; {THE FOX} for a run of them\n"
+    "    <xy>    x and y were printed in excess, at the place they were printed (no error)\n"
+    "    ~THE~   THE came out in the other shift, letters as figures or the reverse\n"
+    "            (no error: the trace of a lost LTRS or FIGS)\n"
+    "  None of [ ] { } < > ~ has a Baudot code, so a mark never reads as text. On a\n"
+    "  terminal the marks are colours: missed white on red, garbled red and crossed out\n"
+    "  followed by what was printed on yellow, extra grey, wrong shift cyan underlined.\n"
+    "  --json adds to each scored file \"alignment\" {receivedChars, matched, garbled, missed,\n"
+    "  extra, wrongShift, garbledByBits, garbledBer, confusion, missedByCode, bursts,\n"
+    "  longestBurst, burstLengths, cer95} and \"errorList\": one {kind, expected, received,\n"
+    "  bits} per missed or garbled character, in text order, with its char, line and column\n"
+    "  in each file (no \"received\" or \"bits\" for a missed one).\n"
+    "  --html FILE writes one self-contained page: the two texts side by side, coloured,\n"
+    "  the figures, the confusion table and the burst lengths, one section per file.\n"
+    "\n"
     "Files:\n"
     "  \"-\" reads standard input (once at most). Valid UTF-8 (with or without a byte-order\n"
     "  mark) is read as UTF-8, anything else as Windows-1252, unless --encoding says.\n"
@@ -39,6 +59,7 @@ constexpr const char* kFooter =
     "  0  all files scored (and none above --max-cer)\n"
     "  1  a file holds a character without a Baudot code; the other files are still scored\n"
     "  2  a bad option, or a file that cannot be read; the other files are still scored\n"
+    "     (or the --html FILE cannot be written)\n"
     "  3  a received file's CER is above --max-cer; everything is printed first\n"
     "  When several apply, the first of 2, 1, 3 in that order wins.";
 
@@ -62,12 +83,20 @@ Encoding ParseEncoding(std::string name) {
   throw UsageError("--encoding: '" + name + "' is not one of utf-8, windows-1252");
 }
 
+ColorMode ParseColor(const std::string& name) {
+  if (name == "auto") return ColorMode::Auto;
+  if (name == "always") return ColorMode::Always;
+  if (name == "never") return ColorMode::Never;
+  throw UsageError("--color: '" + name + "' is not one of auto, always, never");
+}
+
 }  // namespace
 
 std::optional<Options> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
   Options options;
   std::string maxCer;
   std::string encoding;
+  std::string color;
 
   CLI::App app{kDescription, "varnock-cli"};
   app.footer(kFooter);
@@ -83,6 +112,16 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::ostr
       ->option_text("X");
   app.add_option("--encoding", encoding, "read every file as utf-8 or windows-1252")
       ->option_text("ENC");
+  CLI::Option* diff =
+      app.add_flag("--diff", options.diff, "print the expected text with the errors marked");
+  app.add_option("--color", color, "colour --diff: auto (on a terminal), always, never")
+      ->option_text("WHEN");
+  std::string html;
+  CLI::Option* htmlOption =
+      app.add_option("--html", html, "write a report page with the texts side by side")
+          ->option_text("FILE");
+  // Both write to standard output; one document must stay one document.
+  diff->excludes("--json");
 
   try {
     app.parse(argc, argv);
@@ -95,6 +134,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::ostr
 
   if (app.count("--max-cer") > 0) options.maxCer = ParseRate(maxCer);
   if (app.count("--encoding") > 0) options.encoding = ParseEncoding(encoding);
+  if (app.count("--color") > 0) options.color = ParseColor(color);
+  if (htmlOption->count() > 0) {
+    if (html.empty()) throw UsageError("--html: the file name is empty");
+    // Standard output already carries the summary; "./-" names a file called "-".
+    if (html == StdinName) throw UsageError("--html: '-' is not a file name here (use ./-)");
+    options.html = html;
+  }
 
   auto stdinUses = std::count(options.received.begin(), options.received.end(), StdinName);
   if (options.expected == StdinName) ++stdinUses;

@@ -16,12 +16,25 @@ enum class Encoding {
   Windows1252,  // always Windows-1252, bytes taken as they are
 };
 
+// Whether --diff colours its marks.
+enum class ColorMode {
+  Auto,    // on a terminal, unless NO_COLOR is set or TERM is dumb
+  Always,
+  Never,
+};
+
 struct Options {
   std::string expected;               // file name, "-" for standard input
   std::vector<std::string> received;  // one or more file names, "-" at most once overall
   bool json = false;                  // one JSON document instead of text
   std::optional<float> maxCer;        // fail when a CER is above this (held as the rates are)
   Encoding encoding = Encoding::Detect;
+  bool diff = false;                  // print the expected text with the errors marked
+  ColorMode color = ColorMode::Auto;  // how --diff marks them
+  std::optional<std::string> html;    // write a report page to this path
+
+  // The alignment behind the count is needed.
+  bool WantsAlignment() const { return diff || json || html.has_value(); }
 };
 
 // The name that stands for standard input.

@@ -5,13 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "Comparison.h"
 #include "DecimalSeparator.h"
+#include "DiffOutput.h"
+#include "ErrorList.h"
 #include "Errors.h"
 #include "FileCodes.h"
+#include "HtmlReport.h"
 #include "JsonReport.h"
 #include "Options.h"
+#include "OutputFile.h"
 #include "Report.h"
 #include "Scores.h"
+#include "Terminal.h"
 #include "TextReport.h"
 
 namespace varnock::cli {
@@ -27,10 +33,12 @@ class Loader {
     InitBaudotLookup(lookup_);
   }
 
-  // The file's codes, or nothing with `problem` set and reported.
-  std::optional<TByteArray> Load(const std::string& name, std::string& problem) {
+  // The file's codes (and with `keepText` its text and code positions), or nothing
+  // with `problem` set and reported.
+  std::optional<FileText> Load(const std::string& name, std::string& problem, bool keepText) {
     try {
-      return LoadCodes(name, encoding_, lookup_);
+      if (keepText) return LoadText(name, encoding_, lookup_);
+      return FileText{{}, LoadCodes(name, encoding_, lookup_), {}};
     } catch (const InputError& e) {
       err_ << kProgram << e.what() << '\n';
       Raise(ExitStatus::BadInput);
@@ -65,28 +73,44 @@ void Write(std::ostream& out, const Options& options, const Report& report,
 
 }  // namespace
 
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        bool outIsTerminal) {
   try {
     const std::optional<Options> options = ParseOptions(argc, argv, out);
     if (!options) return static_cast<int>(ExitStatus::Ok);  // --help, --version
     const std::string separator = DecimalSeparatorFromEnvironment();
+    // Only the outputs that show where the errors are keep the texts and align them.
+    const bool align = options->WantsAlignment();
+    const bool color = UseColor(options->color, outIsTerminal);
+    std::optional<HtmlReport> html;
+    if (options->html) html.emplace(separator);
 
     Loader loader(options->encoding, err);
     std::string problem;
-    const std::optional<TByteArray> expected = loader.Load(options->expected, problem);
+    const std::optional<FileText> expected = loader.Load(options->expected, problem, align);
 
     Report report;
     report.expectedFile = options->expected;
-    report.expectedChars = expected ? expected->size() : 0;
+    report.expectedChars = expected ? expected->codes.size() : 0;
     std::vector<Score> scores;
     for (const std::string& name : options->received) {
-      ReceivedResult result{name, std::nullopt, {}};
-      // Only one received file's codes are held at a time.
-      if (const auto codes = loader.Load(name, result.error); codes && expected) {
-        result.score = ScoreCodes(*expected, *codes);
+      ReceivedResult result{name, std::nullopt, {}, std::nullopt};
+      // Only one received file is held at a time.
+      const auto file = loader.Load(name, result.error, align);
+      if (file && expected) {
+        // The count stays the count: the alignment only shows where its errors are.
+        result.score = ScoreCodes(expected->codes, file->codes);
         scores.push_back(*result.score);
         if (options->maxCer && result.score->rates.CER > *options->maxCer)
           loader.Raise(ExitStatus::AboveMaxCer);
+        if (align) {
+          const Comparison comparison(*expected, *file);
+          if (options->diff) WriteDiff(out, name, comparison, color);
+          if (options->json) result.details = Details{comparison.figures(), ListErrors(comparison)};
+          if (html) html->AddScored(name, *result.score, comparison);
+        }
+      } else if (html && expected) {
+        html->AddNotScored(name, result.error);
       }
       report.received.push_back(std::move(result));
     }
@@ -97,6 +121,14 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     report.total = TotalOf(scores);
     Write(out, *options, report, separator);
     out.flush();
+    if (html) {
+      try {
+        WriteOutputFile(*options->html, html->Page(report));
+      } catch (const OutputError& e) {
+        err << kProgram << e.what() << '\n';
+        loader.Raise(ExitStatus::BadInput);
+      }
+    }
     return static_cast<int>(loader.status());
   } catch (const UsageError& e) {
     err << kProgram << e.what() << '\n';

@@ -7,7 +7,8 @@ namespace varnock::cli {
 
 // Parses the command line, scores every received file against the expected one and
 // writes the results to `out` and every problem, one line each, to `err`.
-// Returns the exit status (see ExitStatus).
-int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// Returns the exit status (see ExitStatus). `outIsTerminal` lets --diff colour its marks.
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+        bool outIsTerminal = false);
 
 }  // namespace varnock::cli
