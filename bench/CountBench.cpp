@@ -148,8 +148,10 @@ void BM_Fast(benchmark::State& state, std::size_t n, std::string kind, LcsOption
 bool Register() {
   benchmark::AddCustomContext("lcs_dispatch", std::string(LcsKernelName(LcsDispatchKernel())));
   std::string supported;
-  for (LcsKernel k : LcsSupportedKernels())
-    supported += (supported.empty() ? "" : ",") + std::string(LcsKernelName(k));
+  for (LcsKernel k : LcsSupportedKernels()) {
+    if (!supported.empty()) supported += ',';
+    supported += LcsKernelName(k);
+  }
   benchmark::AddCustomContext("lcs_kernels", supported);
 
   for (std::size_t n : kSizes)
@@ -175,6 +177,7 @@ bool Register() {
 
       // Each kernel alone: the full n x m word steps, no trimming, no band. A full pass
       // at 1,000,000 takes seconds per kernel, so only the dispatched kernel runs there.
+      // AVX-512 twice: striped (full passes) and with lane carries (bands, threads).
       for (LcsKernel k : LcsSupportedKernels()) {
         if (n > 200000 && k != LcsDispatchKernel()) continue;
         LcsOptions full;
@@ -184,9 +187,17 @@ bool Register() {
         full.maxThreads = 1;
         const std::string name = std::string(LcsKernelName(k));
         benchmark::RegisterBenchmark(("Kernel/" + name + suffix).c_str(), BM_Fast, n, kind, full,
-                                     std::string("kernel"))
+                                     std::string(k == LcsKernel::Avx512 ? "kernel (striped)" : "kernel"))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
+        if (k == LcsKernel::Avx512) {  // the lane-carry kernel that bands use, over the full table
+          LcsOptions lanes = full;
+          lanes.stripes = false;
+          benchmark::RegisterBenchmark(("Kernel/avx512_lanes" + suffix).c_str(), BM_Fast, n, kind,
+                                       lanes, std::string("kernel (lane carries)"))
+              ->Unit(benchmark::kMillisecond)
+              ->UseRealTime();
+        }
         if (n >= 200000 && k == LcsDispatchKernel()) {
           full.maxThreads = 2;
           benchmark::RegisterBenchmark(("Kernel/" + name + "/2threads" + suffix).c_str(), BM_Fast,

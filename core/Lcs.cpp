@@ -517,7 +517,8 @@ std::size_t LcsLength(std::span<const std::uint8_t> columns, std::span<const std
   }
   if (columns.empty() || rows.empty()) return same;
   return same + static_cast<std::size_t>(
-                    LengthOfCore(run, StripedFunction(r.kernel), columns, rows, options, r));
+                    LengthOfCore(run, options.stripes ? StripedFunction(r.kernel) : nullptr,
+                                 columns, rows, options, r));
 }
 
 std::vector<std::uint64_t> LcsRowMask(std::span<const std::uint8_t> columns,

@@ -204,6 +204,35 @@ TEST(FastCount, LongVectorsAgree) {
   }
 }
 
+// Wide bands (hundreds of words), first too narrow, then wide enough. The reference is
+// the scalar full pass (checked against the two-row program above), as the two-row
+// program would take seconds here.
+TEST(FastCount, WideBandsAgree) {
+  std::mt19937 rng(23);
+  for (unsigned alphabet : {2u, 32u}) {
+    const auto e = RandomCodes(30000 + rng() % 3000, alphabet, rng);
+    const auto r = Garble(e, 60, 30, 90, alphabet, rng);
+    LcsOptions reference;
+    reference.kernel = LcsKernel::Scalar;
+    reference.band = false;
+    reference.trim = false;
+    reference.maxThreads = 1;
+    const std::size_t want = LcsLength(e, r, reference);
+    for (LcsKernel k : LcsSupportedKernels())
+      for (std::size_t slack : {3000, 9000}) {  // the first fails, the second holds
+        LcsOptions o;
+        o.kernel = k;
+        o.trim = false;
+        o.maxThreads = 1;
+        o.firstBandSlack = slack;
+        LcsReport report;
+        EXPECT_EQ(LcsLength(e, r, o, &report), want)
+            << LcsKernelName(k) << " alphabet " << alphabet << " slack " << slack;
+        EXPECT_TRUE(report.banded);
+      }
+  }
+}
+
 // Long rows: the two-thread pipeline, full and banded with frequent re-splits.
 TEST(FastCount, TwoThreadsAgree) {
   std::mt19937 rng(5);

@@ -37,6 +37,8 @@ struct LcsOptions {
   bool trim = true;                 // skip the common prefix and suffix
   bool band = true;                 // try diagonal bands before the full computation
   unsigned maxThreads = 2;          // 1: the caller's thread only
+  bool stripes = true;              // AVX-512 full passes: the striped layout (else the
+                                    // lane-carry kernel, as in bands)
   // Tuning, for tests and benchmarks; 0 means automatic.
   std::size_t firstBandSlack = 0;   // slack of the first band, in codes
   std::uint64_t threadMinWork = 0;  // least word steps for a second thread
