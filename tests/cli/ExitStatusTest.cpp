@@ -59,6 +59,14 @@ const StatusCase kCases[] = {
     {"MaxCerMissing", {"expected.txt", "good.txt", "--max-cer"}, 2, "", "--max-cer"},
     {"UnknownEncoding", {"--encoding", "latin-1", "expected.txt", "good.txt"}, 2, "",
      "--encoding"},
+    {"UnknownColorMode", {"--diff", "--color", "sometimes", "expected.txt", "good.txt"}, 2, "",
+     "--color"},
+    // Two documents on one standard output would be neither.
+    {"DiffWithJson", {"--diff", "--json", "expected.txt", "good.txt"}, 2, "", "--json"},
+    {"HtmlWithoutFile", {"expected.txt", "good.txt", "--html"}, 2, "", "--html"},
+    {"HtmlEmptyName", {"--html", "", "expected.txt", "good.txt"}, 2, "",
+     "--html: the file name is empty"},
+    {"HtmlToStandardOutput", {"--html", "-", "expected.txt", "good.txt"}, 2, "", "--html"},
     // Every file is still scored and shown; the most severe problem sets the status.
     {"UnreadableBeatsNotEncodableAndCer",
      {"--max-cer", "0.1", "expected.txt", "half.txt", "bad.txt", "missing.txt"}, 2, "half.txt",
