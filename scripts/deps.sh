@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-liberation
   libcli11-dev nlohmann-json3-dev locales
   xvfb xauth
+  chromium python3-minimal
 )
 
 missing=()
