@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -129,6 +130,26 @@ StripedFn StripedFunction(LcsKernel kernel) {
 // Striping pays and works from 16 words per stripe on.
 bool StripedFits(std::size_t words) { return words >= kStripes * kStripes; }
 
+void Pause() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  __builtin_ia32_pause();
+#endif
+}
+
+// Waits until `counter` reaches `target` (or `stop` is set); returns false on stop.
+bool WaitFor(const std::atomic<std::uint64_t>& counter, std::uint64_t target,
+             const std::atomic<bool>& stop) {
+  for (unsigned spins = 0;; ++spins) {
+    if (counter.load(std::memory_order_acquire) >= target) return true;
+    if (stop.load(std::memory_order_relaxed)) return false;
+    if (spins < 4096) {
+      Pause();
+    } else {
+      std::this_thread::yield();
+    }
+  }
+}
+
 // A full pass in the striped layout; leaves the vector in `mask` (plain layout) when
 // asked. Returns the LCS. Long vectors are cut into tiles of about kTileWords words,
 // each striped on its own and fed all rows before the next one (carries pass between
@@ -137,7 +158,7 @@ constexpr std::size_t kTileWords = 1024;
 
 std::uint64_t RunStriped(StripedFn run, std::span<const std::uint8_t> columns,
                          std::span<const std::uint8_t> rows, std::uint64_t& wordSteps,
-                         std::vector<std::uint64_t>* mask) {
+                         std::vector<std::uint64_t>* mask, bool twoThreads = false) {
   const std::size_t words = (columns.size() + 63) / 64;
   const std::size_t tiles = std::max<std::size_t>(1, words / kTileWords);
   struct Tile {
@@ -171,14 +192,49 @@ std::uint64_t RunStriped(StripedFn run, std::span<const std::uint8_t> columns,
     mt[tile[t].match + (columns[j] & 31u) * kStripes * tile[t].S + pos] |= std::uint64_t{1}
                                                                            << (j % 64);
   }
-  std::vector<std::uint8_t> carries(tiles > 1 ? rows.size() : 0);
+  auto args = [&](std::size_t i, std::uint8_t* in, std::uint8_t* out) {
+    return StripedArgs{mt + tile[i].match, tile[i].S, v.data() + tile[i].v, rows.data(), 0,
+                       rows.size(), i > 0 ? in : nullptr, i + 1 < tiles ? out : nullptr};
+  };
   std::uint64_t lcs = 0;
-  for (std::size_t i = 0; i < tiles; ++i) {
-    StripedArgs a{mt + tile[i].match, tile[i].S, v.data() + tile[i].v, rows.data(), 0, rows.size(),
-                  i > 0 ? carries.data() : nullptr, i + 1 < tiles ? carries.data() : nullptr};
-    const KernelResult r = run(a);
-    wordSteps += r.wordSteps;
-    lcs = r.carries;  // the last tile's carries are the LCS rises
+  if (!twoThreads || tiles < 2) {
+    std::vector<std::uint8_t> carries(tiles > 1 ? rows.size() : 0);
+    for (std::size_t i = 0; i < tiles; ++i) {
+      const KernelResult r = run(args(i, carries.data(), carries.data()));
+      wordSteps += r.wordSteps;
+      lcs = r.carries;  // the last tile's carries are the LCS rises
+    }
+  } else {
+    // Two threads, even tiles on a helper and odd ones on the caller's thread, each tile
+    // a chunk of rows behind the one below it. Tile i reads the carries of tile i - 1
+    // from buffer (i - 1) % 2 and writes its own to buffer i % 2; it writes a row only
+    // after tile i - 1 is past it, and so after tile i - 1 has read that row there too.
+    const std::size_t m = rows.size();
+    const std::size_t chunk = std::clamp<std::size_t>((std::size_t{1} << 16) / (words / tiles), 8, 512);
+    std::vector<std::uint8_t> buffers(2 * m);
+    std::vector<std::atomic<std::uint64_t>> done(tiles);
+    for (auto& d : done) d.store(0, std::memory_order_relaxed);
+    const std::atomic<bool> never{false};
+    std::uint64_t steps[2] = {0, 0}, last[2] = {0, 0};
+    auto work = [&](std::size_t parity) {
+      for (std::size_t i = parity; i < tiles; i += 2) {
+        StripedArgs a = args(i, buffers.data() + ((i + 1) % 2) * m, buffers.data() + (i % 2) * m);
+        for (std::size_t begin = 0; begin < m; begin += chunk) {
+          a.rowBegin = begin;
+          a.rowEnd = std::min(m, begin + chunk);
+          if (i > 0) WaitFor(done[i - 1], a.rowEnd, never);
+          const KernelResult r = run(a);
+          steps[parity] += r.wordSteps;
+          if (i + 1 == tiles) last[parity] += r.carries;
+          done[i].store(a.rowEnd, std::memory_order_release);
+        }
+      }
+    };
+    std::thread helper(work, 0);
+    work(1);
+    helper.join();
+    wordSteps += steps[0] + steps[1];
+    lcs = last[0] + last[1];
   }
   if (mask) {
     mask->resize(words);
@@ -272,26 +328,6 @@ PassResult RunOneThread(KernelFn run, Table& table, std::span<const std::uint8_t
   return result;
 }
 
-void Pause() {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-  __builtin_ia32_pause();
-#endif
-}
-
-// Waits until `counter` reaches `target` (or `stop` is set); returns false on stop.
-bool WaitFor(const std::atomic<std::uint64_t>& counter, std::uint64_t target,
-             const std::atomic<bool>& stop) {
-  for (unsigned spins = 0;; ++spins) {
-    if (counter.load(std::memory_order_acquire) >= target) return true;
-    if (stop.load(std::memory_order_relaxed)) return false;
-    if (spins < 4096) {
-      Pause();
-    } else {
-      std::this_thread::yield();
-    }
-  }
-}
-
 // Two threads: words [0, split) on a helper thread, [split, words) on the caller's,
 // one chunk of rows behind and fed by the carries the helper leaves per row. In a band
 // the split is chosen anew every `epochRows` rows, at the middle of the window; the
@@ -367,7 +403,26 @@ PassResult RunTwoThreads(KernelFn run, Table& table, std::span<const std::uint8_
 struct Tuning {
   std::uint64_t threadMinWork;
   std::size_t threadEpochRows;
+  bool secondCpu;  // a second thread may run now
 };
+
+// Whether another CPU is free right now: a second thread pays only then (with both
+// CPUs busy, the pipeline waits on a thread that is not running and loses time).
+// Linux: fewer runnable tasks (this one included) than CPUs, from /proc/loadavg.
+bool SecondCpuFree() {
+  const unsigned cpus = std::thread::hardware_concurrency();
+  if (cpus < 2) return false;
+#ifdef __linux__
+  if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+    double a, b, c;
+    unsigned running = 0, total = 0;
+    const int got = std::fscanf(f, "%lf %lf %lf %u/%u", &a, &b, &c, &running, &total);
+    std::fclose(f);
+    if (got == 5) return running < cpus;
+  }
+#endif
+  return true;
+}
 
 PassResult RunPass(KernelFn run, Table& table, std::span<const std::uint8_t> rows,
                    const Band& band, const Abort& abort, unsigned maxThreads,
@@ -375,8 +430,8 @@ PassResult RunPass(KernelFn run, Table& table, std::span<const std::uint8_t> row
   table.Reset();
   const std::size_t perRow = BandWords(band, table.words);
   const std::uint64_t work = static_cast<std::uint64_t>(perRow) * rows.size();
-  if (maxThreads >= 2 && work >= tuning.threadMinWork && perRow >= 4 * kBlockWords &&
-      rows.size() >= 2)
+  if (maxThreads >= 2 && tuning.secondCpu && work >= tuning.threadMinWork &&
+      perRow >= 4 * kBlockWords && rows.size() >= 2)
     return RunTwoThreads(run, table, rows, band, abort, tuning.threadEpochRows);
   return RunOneThread(run, table, rows, band, abort);
 }
@@ -405,8 +460,10 @@ std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std:
                            LcsReport& report) {
   std::optional<Table> tableHolder(std::in_place, columns);
   Table& table = *tableHolder;
+  // An explicit threadMinWork (tests, benchmarks) also skips the check for a free CPU.
   const Tuning tuning{options.threadMinWork ? options.threadMinWork : kThreadMinWork,
-                      options.threadEpochRows ? options.threadEpochRows : kThreadEpochRows};
+                      options.threadEpochRows ? options.threadEpochRows : kThreadEpochRows,
+                      options.threadMinWork != 0 || options.maxThreads < 2 || SecondCpuFree()};
   const unsigned maxThreads = std::max(options.maxThreads, 1u);
   const auto n = static_cast<std::int64_t>(columns.size());
   const auto m = static_cast<std::int64_t>(rows.size());
@@ -449,12 +506,13 @@ std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std:
     }
   }
   report.banded = false;
-  const bool oneThread = maxThreads < 2 ||
-                         static_cast<std::uint64_t>(table.words) * rows.size() < tuning.threadMinWork;
-  if (oneThread && striped && StripedFits(table.words)) {
+  if (striped && StripedFits(table.words)) {
     tableHolder.reset();  // the striped pass builds its own masks
-    report.threads = 1;
-    return RunStriped(striped, columns, rows, report.wordSteps, nullptr);
+    const bool two = maxThreads >= 2 && table.words >= 2 * kTileWords &&
+                     static_cast<std::uint64_t>(table.words) * rows.size() >= tuning.threadMinWork &&
+                     tuning.secondCpu;
+    report.threads = two ? 2 : 1;
+    return RunStriped(striped, columns, rows, report.wordSteps, nullptr, two);
   }
   const PassResult r = RunPass(run, table, rows, Band{}, Abort{}, maxThreads, tuning);
   report.wordSteps += r.wordSteps;

@@ -200,6 +200,17 @@ TEST(FastCount, LongVectorsAgree) {
       o.maxThreads = 1;
       EXPECT_EQ(static_cast<std::int32_t>(columns.size() - LcsLength(columns, rows, o)), count)
           << LcsKernelName(k) << " alphabet " << alphabet;
+      // Two threads (tiles in a pipeline, or halves of the vector).
+      o.maxThreads = 2;
+      o.threadMinWork = 1;
+      LcsReport report;
+      EXPECT_EQ(static_cast<std::int32_t>(columns.size() - LcsLength(columns, rows, o, &report)),
+                count)
+          << LcsKernelName(k) << " alphabet " << alphabet << ", two threads";
+      // (AVX-512 keeps one thread below two tiles of the striped pass.)
+      if (n >= 131072 || k != LcsKernel::Avx512) {
+        EXPECT_EQ(report.threads, 2u);
+      }
     }
   }
 }
@@ -231,6 +242,32 @@ TEST(FastCount, WideBandsAgree) {
         EXPECT_TRUE(report.banded);
       }
   }
+}
+
+// The tiles of the striped pass hand carries up: columns whose lower part has codes
+// 0-15 and upper part 16-31, so that the LCS of rows from all 32 codes depends on
+// where the rows cross over (no saturation). Reference: the scalar full pass.
+TEST(FastCount, TilesPassCarries) {
+  std::mt19937 rng(29);
+  std::vector<std::uint8_t> columns(150000);
+  for (std::size_t i = 0; i < columns.size(); ++i)
+    columns[i] = static_cast<std::uint8_t>(rng() % 16 + (i < 70000 ? 0 : 16));
+  const auto rows = RandomCodes(3000, 32, rng);
+  LcsOptions reference;
+  reference.kernel = LcsKernel::Scalar;
+  reference.band = false;
+  reference.trim = false;
+  reference.maxThreads = 1;
+  const std::size_t want = LcsLength(columns, rows, reference);
+  EXPECT_LT(want, rows.size() * 9 / 10);
+  for (LcsKernel k : LcsSupportedKernels())
+    for (unsigned threads : {1u, 2u}) {
+      LcsOptions o = reference;
+      o.kernel = k;
+      o.maxThreads = threads;
+      o.threadMinWork = 1;
+      EXPECT_EQ(LcsLength(columns, rows, o), want) << LcsKernelName(k) << ", threads " << threads;
+    }
 }
 
 // Long rows: the two-thread pipeline, full and banded with frequent re-splits.
