@@ -15,20 +15,21 @@ struct Style {
   std::string_view shiftOpen, shiftClose;
   std::string_view extraOpen, extraClose;
   std::string_view garbledOpen, garbledMiddle, garbledClose;
-  std::string_view bold, boldOff;
 };
 
 // None of these characters has a Baudot code, so none can be part of a scored text.
-constexpr Style kPlain = {"{", "}", "~", "~", "<", ">", "[", ">", "]", "", ""};
+constexpr Style kPlain = {"{", "}", "~", "~", "<", ">", "[", ">", "]"};
 
 constexpr std::string_view kReset = "\x1b[0m";
-constexpr Style kColor = {
-    "\x1b[97;41m", kReset,                      // missed: white on red
-    "\x1b[4;36m",  kReset,                      // wrong shift: cyan, underlined
-    "\x1b[90m",    kReset,                      // extra: grey
-    "\x1b[9;31m",  "\x1b[0m\x1b[30;43m", kReset,  // garbled: sent crossed out, printed on yellow
-    "\x1b[1m",     kReset,
-};
+constexpr std::string_view kRed = "\x1b[97;41m";     // missed: white on red
+constexpr std::string_view kCyan = "\x1b[4;36m";     // wrong shift: cyan, underlined
+constexpr std::string_view kGrey = "\x1b[90m";       // extra
+constexpr std::string_view kYellow = "\x1b[30;43m";  // garbled: what was printed
+constexpr std::string_view kCrossed = "\x1b[9;31m";  // garbled: what was sent, red, crossed out
+constexpr std::string_view kBold = "\x1b[1m";
+
+constexpr Style kColor = {kRed, kReset, kCyan, kReset, kGrey, kReset,
+                          kCrossed, "\x1b[0m\x1b[30;43m" /* kReset, kYellow */, kReset};
 
 class DiffWriter {
  public:
@@ -48,8 +49,8 @@ class DiffWriter {
     Extras();
     CloseRun();
     Gap(text_.substr(done_));
-    if (!text_.empty() && text_.back() != '\n') buffer_ += '\n';
     Flush();
+    if (last_ != '\n') out_ << '\n';
   }
 
  private:
@@ -110,6 +111,8 @@ class DiffWriter {
   }
 
   void Flush() {
+    if (buffer_.empty()) return;
+    last_ = buffer_.back();
     out_ << buffer_;
     buffer_.clear();
   }
@@ -119,41 +122,33 @@ class DiffWriter {
   const Style& style_;
   std::string_view text_;
   std::string buffer_;
+  char last_ = '\n';      // last character written; the text ends with a line end
   std::size_t done_ = 0;  // expected text written up to here
   Mark run_ = Mark::None;  // the run of marks open in the output
   std::size_t extraCount_ = 0, extraFirst_ = 0, extraLast_ = 0;  // extras not yet written
 };
 
-std::string Styled(std::string_view open, const std::string& text, std::string_view close) {
-  return std::string(open) + text + std::string(close);
-}
-
+// "--- NAME: 4 errors (3 garbled, 1 missed), 7 extra, 0 in the wrong shift". In colour
+// each count has the colour of its marks, a legend in passing.
 void WriteHeader(std::ostream& out, const std::string& name, const TAlignmentFigures& f,
-                 const Style& style, bool color) {
-  const auto count = [](std::size_t n, const char* what) { return std::to_string(n) + what; };
-  // In colour the counts show the colour of their marks, a legend in passing.
-  const std::string_view garbledOpen = color ? "\x1b[30;43m" : "";
-  out << style.bold << "--- " << DisplayName(name) << style.boldOff << ": "
+                 bool color) {
+  const auto part = [color](std::string_view colour, std::size_t n, const char* what) {
+    const std::string text = std::to_string(n) + what;
+    return color ? std::string(colour) + text + std::string(kReset) : text;
+  };
+  out << (color ? kBold : "") << "--- " << DisplayName(name) << (color ? kReset : "") << ": "
       << f.errors << (f.errors == 1 ? " error (" : " errors (")
-      << Styled(garbledOpen, count(f.garbled, " garbled"), color ? kReset : "") << ", "
-      << Styled(color ? style.missedOpen : "", count(f.missed, " missed"),
-                color ? style.missedClose : "")
-      << "), "
-      << Styled(color ? style.extraOpen : "", count(f.extra, " extra"),
-                color ? style.extraClose : "")
-      << ", "
-      << Styled(color ? style.shiftOpen : "", count(f.wrongShift, " in the wrong shift"),
-                color ? style.shiftClose : "")
-      << '\n';
+      << part(kYellow, f.garbled, " garbled") << ", " << part(kRed, f.missed, " missed")
+      << "), " << part(kGrey, f.extra, " extra") << ", "
+      << part(kCyan, f.wrongShift, " in the wrong shift") << '\n';
 }
 
 }  // namespace
 
 void WriteDiff(std::ostream& out, const std::string& receivedName, const Comparison& comparison,
                bool color) {
-  const Style& style = color ? kColor : kPlain;
-  WriteHeader(out, receivedName, comparison.figures(), style, color);
-  DiffWriter(out, comparison, style).Write();
+  WriteHeader(out, receivedName, comparison.figures(), color);
+  DiffWriter(out, comparison, color ? kColor : kPlain).Write();
   out << '\n';
 }
 

@@ -17,7 +17,8 @@ namespace {
 std::string MarkedText(const CliResult& r) {
   const std::size_t start = r.out.find('\n') + 1;
   const std::size_t end = r.out.rfind("\n\nChars: ");
-  if (start == 0 || end == std::string::npos || end < start) return "(no marked text in)\n" + r.out;
+  if (start == 0 || end == std::string::npos || end + 1 < start)
+    return "(no marked text in)\n" + r.out;
   return r.out.substr(start, end + 1 - start);
 }
 
@@ -38,6 +39,8 @@ const MarkCase kMarkCases[] = {
     {"MissedRunGoesOnAcrossSpaces", "AB CD EF", "AEF", "A{B CD} EF\n"},
     {"MissedRunStopsAtALineEnd", "AB\nCD", "AD", "A{B}\n{C}D\n"},
     {"NothingReceived", "AB", "", "{AB}\n"},
+    {"NothingSent", "", "AB", "<AB>\n"},
+    {"NothingAtAll", "", "", ""},
     {"ExtraWherePrinted", "ABC", "AXYZBC", "A<XYZ>BC\n"},
     {"GarbledThenExtra", "ABC", "AXYC", "A[B>X]<Y>C\n"},
     // Noise lines before the text: their line ends become spaces, CR is dropped.
