@@ -112,16 +112,13 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::ostr
       ->option_text("X");
   app.add_option("--encoding", encoding, "read every file as utf-8 or windows-1252")
       ->option_text("ENC");
-  CLI::Option* diff =
-      app.add_flag("--diff", options.diff, "print the expected text with the errors marked");
+  app.add_flag("--diff", options.diff, "print the expected text with the errors marked");
   app.add_option("--color", color, "colour --diff: auto (on a terminal), always, never")
       ->option_text("WHEN");
   std::string html;
   CLI::Option* htmlOption =
       app.add_option("--html", html, "write a report page with the texts side by side")
           ->option_text("FILE");
-  // Both write to standard output; one document must stay one document.
-  diff->excludes("--json");
 
   try {
     app.parse(argc, argv);
@@ -132,6 +129,9 @@ std::optional<Options> ParseOptions(int argc, const char* const* argv, std::ostr
     throw UsageError(e.what());
   }
 
+  // One JSON document must stay one document.
+  if (options.diff && options.json)
+    throw UsageError("--diff and --json cannot be combined: both write to standard output");
   if (app.count("--max-cer") > 0) options.maxCer = ParseRate(maxCer);
   if (app.count("--encoding") > 0) options.encoding = ParseEncoding(encoding);
   if (app.count("--color") > 0) options.color = ParseColor(color);

@@ -62,7 +62,8 @@ const StatusCase kCases[] = {
     {"UnknownColorMode", {"--diff", "--color", "sometimes", "expected.txt", "good.txt"}, 2, "",
      "--color"},
     // Two documents on one standard output would be neither.
-    {"DiffWithJson", {"--diff", "--json", "expected.txt", "good.txt"}, 2, "", "--json"},
+    {"DiffWithJson", {"--diff", "--json", "expected.txt", "good.txt"}, 2, "",
+     "--diff and --json cannot be combined"},
     {"HtmlWithoutFile", {"expected.txt", "good.txt", "--html"}, 2, "", "--html"},
     {"HtmlEmptyName", {"--html", "", "expected.txt", "good.txt"}, 2, "",
      "--html: the file name is empty"},
