@@ -18,13 +18,47 @@ QString BoxText(const QPlainTextEdit& box) {
   return text;
 }
 
+namespace {
+
+// The core's failure, told in the box's own positions.
+[[noreturn]] void ThrowBoxError(const varnock::BaudotError& error, QPlainTextEdit& box,
+                                std::u16string_view text) {
+  const auto start = varnock::Utf16IndexOfByte(text, error.position());
+  const auto end = varnock::Utf16IndexOfByte(text, error.position() + 1);
+  throw TBoxEncodingError(error, &box, static_cast<int>(start), static_cast<int>(end));
+}
+
+}  // namespace
+
 varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup) {
   const std::u16string text = BoxText(box).toStdU16String();
   try {
     return varnock::TextToBaudot(varnock::Utf16ToWindows1252(text), BaudotLookup);
   } catch (const varnock::BaudotError& error) {
-    const auto start = varnock::Utf16IndexOfByte(text, error.position());
-    const auto end = varnock::Utf16IndexOfByte(text, error.position() + 1);
-    throw TBoxEncodingError(error, &box, static_cast<int>(start), static_cast<int>(end));
+    ThrowBoxError(error, box, text);
   }
+}
+
+varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup,
+                                TBoxCharacters& characters) {
+  characters = {};
+  const std::u16string text = BoxText(box).toStdU16String();
+  const std::string bytes = varnock::Utf16ToWindows1252(text);
+  std::vector<std::size_t> bytePositions;
+  varnock::TByteArray codes;
+  try {
+    codes = varnock::TextToBaudot(bytes, BaudotLookup, bytePositions);
+  } catch (const varnock::BaudotError& error) {
+    ThrowBoxError(error, box, text);
+  }
+
+  const std::vector<std::size_t> units = varnock::Utf16IndicesOfBytes(text, bytePositions);
+  characters.positions.reserve(units.size());
+  characters.characters.reserve(units.size());
+  for (const std::size_t unit : units) {
+    characters.positions.push_back(static_cast<int>(unit));
+    characters.characters.push_back(text[unit]);
+  }
+  characters.shifts = varnock::ShiftsOfCodes(bytes, bytePositions);
+  return codes;
 }

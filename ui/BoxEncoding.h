@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 #include <varnock/Varnock.h>
 
@@ -33,3 +34,19 @@ QString BoxText(const QPlainTextEdit& box);
 // Encodes the box's text (Windows-1252, then TextToBaudot).
 // Throws TBoxEncodingError naming the first character without a code.
 varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup);
+
+// Where the codes of a box came from, one element per code.
+struct TBoxCharacters {
+  // Document position of the code's character. A counted character always has a
+  // Windows-1252 byte, so it is a single UTF-16 unit.
+  std::vector<int> positions;
+  // The character as it stands in the box (lower case stays lower case).
+  std::vector<char16_t> characters;
+  // The shift it was typed in.
+  std::vector<varnock::TShift> shifts;
+};
+
+// The same encoding, and where each code came from. `characters` is replaced; on
+// failure it is left empty.
+varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup,
+                                TBoxCharacters& characters);

@@ -10,7 +10,10 @@
 
 #include "Application.h"
 #include "BoxEncoding.h"
+#include "BoxMarker.h"
+#include "CharacterMarks.h"
 #include "ErrorBox.h"
+#include "FiguresText.h"
 
 namespace {
 
@@ -134,6 +137,11 @@ void TForm1::CreateControls() {
   const int splitterHeight = kClientSize.height() - kStripHeight - kBottomHeight;
   Splitter1->setSizes({kExpectedHeight, splitterHeight - kSplitterWidth - kExpectedHeight});
 
+  ExpectedMarker = new TBoxMarker(RichEdit1);
+  ExpectedMarker->setObjectName(QStringLiteral("ExpectedMarker"));
+  ReceivedMarker = new TBoxMarker(RichEdit2);
+  ReceivedMarker->setObjectName(QStringLiteral("ReceivedMarker"));
+
   // Expected box, then Compare, then received box.
   setTabOrder(RichEdit1, Button1);
   setTabOrder(Button1, RichEdit2);
@@ -146,16 +154,43 @@ void TForm1::FormCreate() { varnock::InitBaudotLookup(BaudotLookup); }
 
 void TForm1::Button1Click() {
   // The work below blocks the event loop; clear the old result on screen first.
+  // Old marks go too: after a failure they would point at errors of another text.
   Label1->clear();
+  ClearErrorMarks();
   Label1->repaint();
 
-  ExpectedCodes = BoxToBaudot(*RichEdit1, BaudotLookup);
-  ReceivedCodes = BoxToBaudot(*RichEdit2, BaudotLookup);
+  TBoxCharacters expected;
+  TBoxCharacters received;
+  ExpectedCodes = BoxToBaudot(*RichEdit1, BaudotLookup, expected);
+  ReceivedCodes = BoxToBaudot(*RichEdit2, BaudotLookup, received);
   Errs = varnock::CountErrors(ExpectedCodes, ReceivedCodes, 0);
   ComputeRates();
   const std::string separator = QLocale().decimalPoint().toStdString();
   SetStatus(QString::fromStdString(
       varnock::SummaryLine(ExpectedCodes.size(), Errs, CER, BER, separator)));
+  ShowErrorMarks(expected, received);
+}
+
+void TForm1::ShowErrorMarks(const TBoxCharacters& expected, const TBoxCharacters& received) {
+  // The alignment's errors are the count's by construction; the summary line above
+  // stays the count's own.
+  const varnock::TAlignment alignment = varnock::AlignCodes(ExpectedCodes, ReceivedCodes);
+  TComparisonMarks marks = MarkCharacters(alignment, ExpectedCodes, expected, ReceivedCodes, received);
+  ExpectedMarker->Show(std::move(marks.expected));
+  ReceivedMarker->Show(std::move(marks.received));
+
+  const varnock::TAlignmentFigures figures = varnock::ComputeAlignmentFigures(
+      alignment, ExpectedCodes, ReceivedCodes, expected.shifts, received.shifts);
+  const auto rows = FigureRows(figures, QLocale());
+  Label1->setToolTip(FiguresTable(rows));
+  Label1->setAccessibleDescription(FiguresLines(rows));
+}
+
+void TForm1::ClearErrorMarks() {
+  ExpectedMarker->Clear();
+  ReceivedMarker->Clear();
+  Label1->setToolTip(QString());
+  Label1->setAccessibleDescription(QString());
 }
 
 void TForm1::ComputeRates() {

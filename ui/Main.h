@@ -12,6 +12,8 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
+class TBoxMarker;
+struct TBoxCharacters;
 
 class TForm1 : public QWidget {
   Q_OBJECT
@@ -24,6 +26,8 @@ class TForm1 : public QWidget {
   // The Compare command: encodes both boxes, counts the errors and shows the summary
   // line in Label1, with the decimal separator of QLocale(). Throws TBoxEncodingError
   // when a box holds a character without a Baudot code; the status line is left empty.
+  // After the summary line it marks where the errors are in both boxes and puts the
+  // further figures in the status line's tooltip; a failure leaves no marks.
   void Button1Click();
 
   // Controls, in the order of the form. Each is also the Qt object name. Owned by the window.
@@ -50,8 +54,13 @@ class TForm1 : public QWidget {
   void FormCreate();
   void ComputeRates();
   void SetStatus(const QString& text);
+  void ShowErrorMarks(const TBoxCharacters& expected, const TBoxCharacters& received);
+  void ClearErrorMarks();
   // Runs a command; an exception it throws is shown to the user, and the window goes on.
   template <typename Command>
   void Run(Command command);
   void ShowException(const std::exception& error);
+
+  TBoxMarker* ExpectedMarker = nullptr;  // marks on RichEdit1, owned by it
+  TBoxMarker* ReceivedMarker = nullptr;  // marks on RichEdit2, owned by it
 };
