@@ -157,9 +157,10 @@ bool Register() {
   for (std::size_t n : kSizes)
     for (const std::string kind : kKinds) {
       const std::string suffix = "/" + kind + "/" + std::to_string(n);
-      if (n <= kTwoRowMax)
+      if (n <= kTwoRowMax)  // at least two runs at 20,000 (about a second each)
         benchmark::RegisterBenchmark(("TwoRow" + suffix).c_str(), BM_TwoRow, n, kind)
             ->Unit(benchmark::kMillisecond)
+            ->MinTime(n >= 20000 ? 2.0 : 0.5)
             ->UseRealTime();
 
       // What CountErrors does: dispatch, trimming, bands, a second core where it pays.

@@ -403,7 +403,11 @@ PassResult RunTwoThreads(KernelFn run, Table& table, std::span<const std::uint8_
 struct Tuning {
   std::uint64_t threadMinWork;
   std::size_t threadEpochRows;
-  bool secondCpu;  // a second thread may run now
+  bool checkCpu;  // ask SecondCpuFree before a second thread (else: it may run)
+  // Whether a second thread may run now; asked at most once, and only for passes long
+  // enough to use one (reading /proc/loadavg costs tens of microseconds).
+  bool SecondCpu() const;
+  mutable std::optional<bool> secondCpu;
 };
 
 // Whether another CPU is free right now: a second thread pays only then (with both
@@ -424,14 +428,19 @@ bool SecondCpuFree() {
   return true;
 }
 
+bool Tuning::SecondCpu() const {
+  if (!secondCpu) secondCpu = !checkCpu || SecondCpuFree();
+  return *secondCpu;
+}
+
 PassResult RunPass(KernelFn run, Table& table, std::span<const std::uint8_t> rows,
                    const Band& band, const Abort& abort, unsigned maxThreads,
                    const Tuning& tuning) {
   table.Reset();
   const std::size_t perRow = BandWords(band, table.words);
   const std::uint64_t work = static_cast<std::uint64_t>(perRow) * rows.size();
-  if (maxThreads >= 2 && tuning.secondCpu && work >= tuning.threadMinWork &&
-      perRow >= 4 * kBlockWords && rows.size() >= 2)
+  if (maxThreads >= 2 && work >= tuning.threadMinWork && perRow >= 4 * kBlockWords &&
+      rows.size() >= 2 && tuning.SecondCpu())
     return RunTwoThreads(run, table, rows, band, abort, tuning.threadEpochRows);
   return RunOneThread(run, table, rows, band, abort);
 }
@@ -463,7 +472,7 @@ std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std:
   // An explicit threadMinWork (tests, benchmarks) also skips the check for a free CPU.
   const Tuning tuning{options.threadMinWork ? options.threadMinWork : kThreadMinWork,
                       options.threadEpochRows ? options.threadEpochRows : kThreadEpochRows,
-                      options.threadMinWork != 0 || options.maxThreads < 2 || SecondCpuFree()};
+                      options.threadMinWork == 0, std::nullopt};
   const unsigned maxThreads = std::max(options.maxThreads, 1u);
   const auto n = static_cast<std::int64_t>(columns.size());
   const auto m = static_cast<std::int64_t>(rows.size());
@@ -510,7 +519,7 @@ std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std:
     tableHolder.reset();  // the striped pass builds its own masks
     const bool two = maxThreads >= 2 && table.words >= 2 * kTileWords &&
                      static_cast<std::uint64_t>(table.words) * rows.size() >= tuning.threadMinWork &&
-                     tuning.secondCpu;
+                     tuning.SecondCpu();
     report.threads = two ? 2 : 1;
     return RunStriped(striped, columns, rows, report.wordSteps, nullptr, two);
   }
