@@ -3,19 +3,58 @@
 //   varnock-window-result.png  after Compare at start (the widest summary line)
 //   varnock-window-error.png   after Compare on a received é, and the box itself
 //   varnock-error-box.png
+//   varnock-window-marks.png   after Compare on examples/expected.txt and decoder-c.txt,
+//                              with the errors marked in both boxes
+//   varnock-window-marks-selection.png  the same with text selected across marks
+//   varnock-window-marks-shift.png  the same scrolled to a line printed in the wrong shift
+//   varnock-mark-tooltip.png   the tooltip on a garbled character
+//   varnock-figures-tooltip.png  the tooltip on the status line
 // into the folder given as the only argument, /tmp by default.
+// QT_SCALE_FACTOR=2 gives pictures at twice the size.
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 #include <cstdio>
+#include <utility>
 
 #include "Application.h"
+#include "BoxMarker.h"
 #include "Main.h"
 #include "ModalCatcher.h"
+
+namespace {
+
+QString ReadExample(const char* name) {
+  QFile file(QStringLiteral(VARNOCK_EXAMPLES_DIR "/") + QString::fromLatin1(name));
+  if (!file.open(QIODevice::ReadOnly)) std::fprintf(stderr, "cannot read %s\n", qPrintable(file.fileName()));
+  return QString::fromUtf8(file.readAll());
+}
+
+// Sends the tooltip request a resting mouse would, at the middle of a character.
+void HoverCharacter(QPlainTextEdit* box, int position) {
+  QTextCursor cursor(box->document());
+  cursor.setPosition(position);
+  const QRect left = box->cursorRect(cursor);
+  const QPoint point(left.left() + box->fontMetrics().averageCharWidth() / 2, left.center().y());
+  QHelpEvent event(QEvent::ToolTip, point, box->viewport()->mapToGlobal(point));
+  QApplication::sendEvent(box->viewport(), &event);
+}
+
+QWidget* ShownToolTip() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->inherits("QTipLabel") && w->isVisible()) return w;
+  return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
@@ -44,6 +83,47 @@ int main(int argc, char* argv[]) {
       Form1.Button1->click();
     }
     save(&Form1, "varnock-window-error.png");
+
+    Form1.RichEdit1->setPlainText(ReadExample("expected.txt"));
+    Form1.RichEdit2->setPlainText(ReadExample("decoder-c.txt"));
+    Form1.Button1->click();
+    save(&Form1, "varnock-window-marks.png");
+
+    // A selection over marked characters in the received box, as a user makes to copy.
+    QTextCursor selection(Form1.RichEdit2->document());
+    selection.setPosition(10);
+    selection.setPosition(40, QTextCursor::KeepAnchor);
+    Form1.RichEdit2->setTextCursor(selection);
+    save(&Form1, "varnock-window-marks-selection.png");
+    Form1.RichEdit2->moveCursor(QTextCursor::Start);
+
+    // Tooltips are windows of their own; each is grabbed once it is up.
+    const auto* marker = Form1.RichEdit2->findChild<TBoxMarker*>();
+    for (const TCharacterMark& mark : marker->marks()) {
+      if (mark.kind != TMarkKind::Garbled) continue;
+      HoverCharacter(Form1.RichEdit2, mark.position);
+      break;
+    }
+    QApplication::processEvents();
+    if (QWidget* tip = ShownToolTip()) save(tip, "varnock-mark-tooltip.png");
+    else saved = false, std::fprintf(stderr, "no tooltip on a garbled character\n");
+    QToolTip::hideText();
+
+    // Scrolled to where the decoder lost a figures shift.
+    for (auto [box, line] : {std::pair{Form1.RichEdit1, "1234567890 - '"},
+                             std::pair{Form1.RichEdit2, "1234567890 a s"}}) {
+      box->setTextCursor(box->document()->find(QString::fromLatin1(line)));
+      box->centerCursor();
+      box->moveCursor(QTextCursor::StartOfBlock);
+    }
+    save(&Form1, "varnock-window-marks-shift.png");
+
+    const QPoint middle = Form1.Label1->rect().center();
+    QHelpEvent onStatus(QEvent::ToolTip, middle, Form1.Label1->mapToGlobal(middle));
+    QApplication::sendEvent(Form1.Label1, &onStatus);
+    QApplication::processEvents();
+    if (QWidget* tip = ShownToolTip()) save(tip, "varnock-figures-tooltip.png");
+    else saved = false, std::fprintf(stderr, "no tooltip on the status line\n");
     app.exit(saved ? 0 : 1);
   });
   return app.exec();
