@@ -30,15 +30,6 @@ namespace {
 
 }  // namespace
 
-varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup) {
-  const std::u16string text = BoxText(box).toStdU16String();
-  try {
-    return varnock::TextToBaudot(varnock::Utf16ToWindows1252(text), BaudotLookup);
-  } catch (const varnock::BaudotError& error) {
-    ThrowBoxError(error, box, text);
-  }
-}
-
 varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup,
                                 TBoxCharacters& characters) {
   characters = {};

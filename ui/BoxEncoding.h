@@ -31,10 +31,6 @@ class TBoxEncodingError : public std::runtime_error {
 // space stays what it is (it has no Baudot code), unlike in QPlainTextEdit::toPlainText.
 QString BoxText(const QPlainTextEdit& box);
 
-// Encodes the box's text (Windows-1252, then TextToBaudot).
-// Throws TBoxEncodingError naming the first character without a code.
-varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup);
-
 // Where the codes of a box came from, one element per code.
 struct TBoxCharacters {
   // Document position of the code's character. A counted character always has a
@@ -46,7 +42,8 @@ struct TBoxCharacters {
   std::vector<varnock::TShift> shifts;
 };
 
-// The same encoding, and where each code came from. `characters` is replaced; on
-// failure it is left empty.
+// Encodes the box's text (Windows-1252, then TextToBaudot) and tells where each code
+// came from. `characters` is replaced; on failure it is left empty.
+// Throws TBoxEncodingError naming the first character without a code.
 varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup,
                                 TBoxCharacters& characters);
