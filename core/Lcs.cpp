@@ -186,12 +186,18 @@ std::uint64_t RunStriped(StripedFn run, std::span<const std::uint8_t> columns,
   };
   Words match(matchWords, 0), v(vWords, ~std::uint64_t{0});
   std::uint64_t* mt = match.data();
-  std::size_t t = 0;
-  for (std::size_t j = 0; j < columns.size(); ++j) {
-    const std::size_t pos = where(j / 64, t);
-    mt[tile[t].match + (columns[j] & 31u) * kStripes * tile[t].S + pos] |= std::uint64_t{1}
-                                                                           << (j % 64);
+  for (const Tile& x : tile) {
+    const std::size_t span = kStripes * x.S;
+    for (std::size_t k = 0; k < kStripes; ++k)
+      for (std::size_t i = 0; i < x.S && k * x.S + i < x.count; ++i) {
+        const std::size_t w = x.first + k * x.S + i;
+        std::uint64_t* const at = mt + x.match + i * kStripes + k;
+        const std::size_t end = std::min(columns.size(), 64 * w + 64);
+        for (std::size_t j = 64 * w; j < end; ++j)
+          at[(columns[j] & 31u) * span] |= std::uint64_t{1} << (j % 64);
+      }
   }
+  std::size_t t = 0;
   auto args = [&](std::size_t i, std::uint8_t* in, std::uint8_t* out) {
     return StripedArgs{mt + tile[i].match, tile[i].S, v.data() + tile[i].v, rows.data(), 0,
                        rows.size(), i > 0 ? in : nullptr, i + 1 < tiles ? out : nullptr};
@@ -467,8 +473,13 @@ constexpr std::size_t kMinBandWords = 16;  // narrower vectors: straight to the 
 std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std::uint8_t> columns,
                            std::span<const std::uint8_t> rows, const LcsOptions& options,
                            LcsReport& report) {
-  std::optional<Table> tableHolder(std::in_place, columns);
-  Table& table = *tableHolder;
+  // The plain-layout masks, built on first use (a full striped pass has its own).
+  std::optional<Table> tableHolder;
+  const auto plain = [&]() -> Table& {
+    if (!tableHolder) tableHolder.emplace(columns);
+    return *tableHolder;
+  };
+  const std::size_t words = (columns.size() + 63) / 64;
   // An explicit threadMinWork (tests, benchmarks) also skips the check for a free CPU.
   const Tuning tuning{options.threadMinWork ? options.threadMinWork : kThreadMinWork,
                       options.threadEpochRows ? options.threadEpochRows : kThreadEpochRows,
@@ -479,7 +490,7 @@ std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std:
   const std::int64_t diff = m - n;
   const std::int64_t missedAtLeast = std::max<std::int64_t>(0, n - m);
 
-  if (options.band && (table.words >= kMinBandWords || options.firstBandSlack)) {
+  if (options.band && (words >= kMinBandWords || options.firstBandSlack)) {
     std::int64_t slack = options.firstBandSlack
                              ? static_cast<std::int64_t>(options.firstBandSlack)
                              : std::max<std::int64_t>(1024, n / 64);
@@ -487,14 +498,14 @@ std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std:
     for (;;) {
       Band band{true, std::min<std::int64_t>(0, diff) - slack, std::max<std::int64_t>(0, diff) + slack};
       // A band nearly as wide as the vector costs as much as the full pass.
-      if (!options.firstBandSlack && BandWords(band, table.words) * 10 >= table.words * 7) break;
+      if (!options.firstBandSlack && BandWords(band, words) * 10 >= words * 7) break;
       if (band.hi - band.lo >= n + m + 2) break;  // holds every path: no band needed
       ++report.bandAttempts;
       Abort abort;
       abort.allowed = !sure;
       abort.deficit = static_cast<std::uint64_t>(std::max<std::int64_t>(diff, 0) + slack);
       abort.minRows = std::max<std::uint64_t>(2048, rows.size() / 32);
-      const PassResult r = RunPass(run, table, rows, band, abort, maxThreads, tuning);
+      const PassResult r = RunPass(run, plain(), rows, band, abort, maxThreads, tuning);
       report.wordSteps += r.wordSteps;
       report.threads = r.threads;
       if (!r.aborted) {
@@ -515,15 +526,15 @@ std::uint64_t LengthOfCore(KernelFn run, StripedFn striped, std::span<const std:
     }
   }
   report.banded = false;
-  if (striped && StripedFits(table.words)) {
-    tableHolder.reset();  // the striped pass builds its own masks
-    const bool two = maxThreads >= 2 && table.words >= 2 * kTileWords &&
-                     static_cast<std::uint64_t>(table.words) * rows.size() >= tuning.threadMinWork &&
+  if (striped && StripedFits(words)) {
+    tableHolder.reset();  // the striped pass builds its own masks: free these first
+    const bool two = maxThreads >= 2 && words >= 2 * kTileWords &&
+                     static_cast<std::uint64_t>(words) * rows.size() >= tuning.threadMinWork &&
                      tuning.SecondCpu();
     report.threads = two ? 2 : 1;
     return RunStriped(striped, columns, rows, report.wordSteps, nullptr, two);
   }
-  const PassResult r = RunPass(run, table, rows, Band{}, Abort{}, maxThreads, tuning);
+  const PassResult r = RunPass(run, plain(), rows, Band{}, Abort{}, maxThreads, tuning);
   report.wordSteps += r.wordSteps;
   report.threads = r.threads;
   return r.lcs;

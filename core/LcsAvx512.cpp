@@ -62,7 +62,7 @@ KernelResult RunAvx512(const KernelArgs& args) { return ForEachRow(args, FeedRow
 }
 
 // One row word by word (the stripes in order, one carry): for the rare rows where
-// the fix-up could run past two words.
+// the fix-up could run past its words.
 unsigned RowStripedScalar(const std::uint64_t* m, std::uint64_t* v, std::size_t S,
                           unsigned carry) {
   for (std::size_t k = 0; k < kStripes; ++k)
@@ -76,26 +76,33 @@ unsigned RowStripedScalar(const std::uint64_t* m, std::uint64_t* v, std::size_t 
   return carry;
 }
 
+// How many leading words of a stripe the fix-up can feed again.
+constexpr std::size_t kFixWords = 4;
+
 KernelResult RunAvx512Striped(const StripedArgs& a) {
-  const std::size_t S = a.stripeWords;
+  const std::size_t S = a.stripeWords;  // >= kFixWords
   const __m512i zero = _mm512_setzero_si512();
   KernelResult result{0, 0};
   std::uint64_t* v = a.v;
+  // Words 0..kFixWords-1 of every stripe before the row, and the carries out of them
+  // in the first pass (lanes 0-7, then 8-15).
+  alignas(64) std::uint64_t before[kFixWords][kStripes];
+  alignas(64) std::uint64_t firstOut[kFixWords][kStripes];
   for (std::size_t j = a.rowBegin; j < a.rowEnd; ++j) {
     const std::uint64_t* m = a.match + (a.rows[j] & 31u) * (S * kStripes);
     result.wordSteps += S * kStripes;
-    // Words 0 and 1 of every stripe, as they were before this row.
-    const __m512i v0a = _mm512_load_si512(v), v0b = _mm512_load_si512(v + 8);
-    const __m512i v1a = _mm512_load_si512(v + 16), v1b = _mm512_load_si512(v + 24);
-    const __m512i m0a = _mm512_load_si512(m), m0b = _mm512_load_si512(m + 8);
-    const __m512i m1a = _mm512_load_si512(m + 16), m1b = _mm512_load_si512(m + 24);
-    // A stripe whose words 0 and 1 are both all ones without a match would pass a
-    // late carry further than the fix-up goes: (~v0 | m0 | ~v1 | m1) == 0.
-    const __m512i ra = _mm512_ternarylogic_epi64(
-        v0a, m0a, _mm512_ternarylogic_epi64(v1a, m1a, zero, 0xCF), 0xEF);
-    const __m512i rb = _mm512_ternarylogic_epi64(
-        v0b, m0b, _mm512_ternarylogic_epi64(v1b, m1b, zero, 0xCF), 0xEF);
-    // Stripe 0 gets its true carry (0) from the start, so its lane does not count.
+    // A stripe whose first kFixWords words are all ones without a match would pass a
+    // late carry further than the fix-up goes: then OR of (~v | m) over them is 0.
+    __m512i ra = zero, rb = zero;
+    for (std::size_t w = 0; w < kFixWords; ++w) {
+      const __m512i va = _mm512_load_si512(v + w * kStripes);
+      const __m512i vb = _mm512_load_si512(v + w * kStripes + 8);
+      _mm512_store_si512(before[w], va);
+      _mm512_store_si512(before[w] + 8, vb);
+      ra = _mm512_ternarylogic_epi64(va, _mm512_load_si512(m + w * kStripes), ra, 0xEF);
+      rb = _mm512_ternarylogic_epi64(vb, _mm512_load_si512(m + w * kStripes + 8), rb, 0xEF);
+    }
+    // Stripe 0 gets its true carry from the start, so its lane does not count.
     const __mmask8 riskA = static_cast<__mmask8>(_mm512_testn_epi64_mask(ra, ra) & 0xFE);
     const __mmask8 riskB = _mm512_testn_epi64_mask(rb, rb);
     const unsigned carryIn = a.carryIn ? a.carryIn[j] : 0u;
@@ -108,7 +115,6 @@ KernelResult RunAvx512Striped(const StripedArgs& a) {
     // Stripe 0 starts with its true carry; lane 7 of `below` hands it to the fix-up.
     const __m512i below = _mm512_maskz_set1_epi64(0x80, carryIn);
     __m512i ca = _mm512_maskz_set1_epi64(0x01, carryIn), cb = zero;
-    __m512i spec0a = zero, spec0b = zero;  // carries out of word 0 with carry 0 in
     for (std::size_t i = 0; i < S; ++i) {
       std::uint64_t* p = v + i * kStripes;
       const std::uint64_t* q = m + i * kStripes;
@@ -119,9 +125,9 @@ KernelResult RunAvx512Striped(const StripedArgs& a) {
       const __m512i sb = _mm512_add_epi64(_mm512_add_epi64(vb, ub), cb);
       ca = CarryOut(ua, va, sa);
       cb = CarryOut(ub, vb, sb);
-      if (i == 0) {
-        spec0a = ca;
-        spec0b = cb;
+      if (i < kFixWords) {
+        _mm512_store_si512(firstOut[i], ca);
+        _mm512_store_si512(firstOut[i] + 8, cb);
       }
       _mm512_store_si512(p, _mm512_ternarylogic_epi64(sa, va, ma, 0xF4));
       _mm512_store_si512(p + 8, _mm512_ternarylogic_epi64(sb, vb, mb, 0xF4));
@@ -131,25 +137,26 @@ KernelResult RunAvx512Striped(const StripedArgs& a) {
         _mm512_extracti64x2_epi64(_mm512_maskz_alignr_epi64(0xFF, cb, cb, 7), 0)));
     if (a.carryOut) a.carryOut[j] = static_cast<std::uint8_t>(out);
     result.carries += out;
-    const __m512i inA = _mm512_maskz_alignr_epi64(0xFF, ca, below, 7);  // lane k: stripe k - 1
-    const __m512i inB = _mm512_maskz_alignr_epi64(0xFF, cb, ca, 7);
-    // Fix-up: words 0 and 1 again from their old values, with the true carries.
-    const __m512i u0a = _mm512_and_si512(v0a, m0a), u0b = _mm512_and_si512(v0b, m0b);
-    const __m512i s0a = _mm512_add_epi64(_mm512_add_epi64(v0a, u0a), inA);
-    const __m512i s0b = _mm512_add_epi64(_mm512_add_epi64(v0b, u0b), inB);
-    const __m512i c0a = CarryOut(u0a, v0a, s0a), c0b = CarryOut(u0b, v0b, s0b);
-    _mm512_store_si512(v, _mm512_ternarylogic_epi64(s0a, v0a, m0a, 0xF4));
-    _mm512_store_si512(v + 8, _mm512_ternarylogic_epi64(s0b, v0b, m0b, 0xF4));
-    // Word 1 changes only in lanes whose carry out of word 0 changed (word 0 all ones
-    // without a match, and a carry in); it cannot pass the change on (no risk above).
-    const __mmask8 moreA = _mm512_cmpneq_epi64_mask(c0a, spec0a);
-    const __mmask8 moreB = _mm512_cmpneq_epi64_mask(c0b, spec0b);
-    if (moreA | moreB) {
-      const __m512i u1a = _mm512_and_si512(v1a, m1a), u1b = _mm512_and_si512(v1b, m1b);
-      const __m512i s1a = _mm512_add_epi64(_mm512_add_epi64(v1a, u1a), c0a);
-      const __m512i s1b = _mm512_add_epi64(_mm512_add_epi64(v1b, u1b), c0b);
-      _mm512_mask_store_epi64(v + 16, moreA, _mm512_ternarylogic_epi64(s1a, v1a, m1a, 0xF4));
-      _mm512_mask_store_epi64(v + 24, moreB, _mm512_ternarylogic_epi64(s1b, v1b, m1b, 0xF4));
+    // Fix-up: the first words again, from their old values, with the carries that the
+    // stripes below really passed up, until no lane's carry differs from the first pass
+    // (a late carry runs through words that are all ones without a match, and stops at
+    // the first other one, which the risk test above puts within kFixWords).
+    __m512i inA = _mm512_maskz_alignr_epi64(0xFF, ca, below, 7);  // lane k: stripe k - 1
+    __m512i inB = _mm512_maskz_alignr_epi64(0xFF, cb, ca, 7);
+    for (std::size_t w = 0; w < kFixWords; ++w) {
+      const __m512i va = _mm512_load_si512(before[w]), vb = _mm512_load_si512(before[w] + 8);
+      const __m512i ma = _mm512_load_si512(m + w * kStripes);
+      const __m512i mb = _mm512_load_si512(m + w * kStripes + 8);
+      const __m512i ua = _mm512_and_si512(va, ma), ub = _mm512_and_si512(vb, mb);
+      const __m512i sa = _mm512_add_epi64(_mm512_add_epi64(va, ua), inA);
+      const __m512i sb = _mm512_add_epi64(_mm512_add_epi64(vb, ub), inB);
+      _mm512_store_si512(v + w * kStripes, _mm512_ternarylogic_epi64(sa, va, ma, 0xF4));
+      _mm512_store_si512(v + w * kStripes + 8, _mm512_ternarylogic_epi64(sb, vb, mb, 0xF4));
+      inA = CarryOut(ua, va, sa);
+      inB = CarryOut(ub, vb, sb);
+      const __mmask8 moreA = _mm512_cmpneq_epi64_mask(inA, _mm512_load_si512(firstOut[w]));
+      const __mmask8 moreB = _mm512_cmpneq_epi64_mask(inB, _mm512_load_si512(firstOut[w] + 8));
+      if (!(moreA | moreB)) break;
     }
   }
   return result;

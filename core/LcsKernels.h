@@ -58,9 +58,9 @@ using KernelFn = KernelResult (*)(const KernelArgs&);
 // i * kStripes + k, so that one 16-word step feeds word i of every stripe at once, each
 // lane with its own carry chain. A stripe starts each row with carry 0; afterwards
 // its first words are fed again with the carry that the stripe below really passed up.
-// That fix-up reaches at most two words; a row where it could reach further (the first
-// two words of some stripe all ones and without a match) is fed word by word instead.
-// Needs stripeWords >= kStripes, and only the last stripe may end in padding.
+// That fix-up reaches at most four words; a row where it could reach further (the first
+// four words of some stripe all ones and without a match) is fed word by word instead.
+// Needs stripeWords >= 4; stripes that are padding all through make such rows.
 inline constexpr std::size_t kStripes = 16;
 
 struct StripedArgs {
