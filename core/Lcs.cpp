@@ -30,9 +30,13 @@
 //    (or, projected to all rows, very likely will) stops early, so texts that are not
 //    alike (random ones) lose next to nothing before the full pass.
 //
-// 3. A second thread, for long rows only: the words are split in two halves; the
-//    upper half runs one chunk of rows behind the lower one and takes its carries
-//    from a byte per row (the Allison-Dix carry is exactly what crosses the split).
+// 3. Full passes with the AVX-512 kernel over 256 words or more use the striped layout
+//    (LcsKernels.h), in tiles of about 1024 words that each take all rows in turn.
+//
+// 4. A second thread, for long passes only and only while another CPU is free: the
+//    upper words run one chunk of rows behind the lower ones and take their carries
+//    from a byte per row (the Allison-Dix carry is exactly what crosses the split):
+//    halves of the vector or of the band window, or odd and even striped tiles.
 
 namespace varnock {
 namespace {
