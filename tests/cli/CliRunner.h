@@ -37,6 +37,9 @@ class Scratch {
   std::filesystem::path path_;
 };
 
+// The whole content of a file, as bytes.
+std::string ReadFile(const std::filesystem::path& path);
+
 // The lines of a text, without their line ends.
 std::vector<std::string> Lines(const std::string& text);
 

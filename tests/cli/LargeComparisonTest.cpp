@@ -17,13 +17,6 @@
 namespace varnock::cli::test {
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 // Letters and the figure printed for each in the other shift (J and S left out: they
 // share the apostrophe's code).
 constexpr std::string_view kLetters = "ABCDEFGHIKLMNOPQRTUVWXYZ";
