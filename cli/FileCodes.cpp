@@ -4,6 +4,7 @@
 
 #include "Errors.h"
 #include "InputFile.h"
+#include "LineIndex.h"
 #include "TextDecoding.h"
 #include "varnock/TextToBaudot.h"
 
@@ -19,7 +20,7 @@ auto Load(const std::string& name, Encoding encoding, Encode encode) {
     try {
       return encode(std::move(text));
     } catch (const BaudotError& e) {
-      const TextPosition at = PositionOf(text, e.position());
+      const TextPosition at = LineIndex(text).PositionOf(e.position());
       throw NotEncodableError(DisplayName(name) + ":" + std::to_string(at.line) + ":" +
                               std::to_string(at.column) + ": " + e.what());
     }

@@ -14,7 +14,8 @@ class LineIndex {
   // Keeps where each line of the Windows-1252 text starts (lines end at line feeds).
   explicit LineIndex(std::string_view windows1252Text);
 
-  // Same as PositionOf(text, index), in logarithmic time.
+  // Where byte `index` of the text stands, in logarithmic time. Each byte is one
+  // character of the file, so this is the position an editor shows for it.
   TextPosition PositionOf(std::size_t index) const;
 
  private:

@@ -20,13 +20,4 @@ std::string ToWindows1252(std::string bytes, Encoding encoding) {
   return Utf8ToWindows1252(bytes);
 }
 
-TextPosition PositionOf(std::string_view windows1252Text, std::size_t index) {
-  const std::string_view before = windows1252Text.substr(0, index);
-  TextPosition position;
-  position.line += static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-  const std::size_t lineStart = before.rfind('\n');
-  position.column += lineStart == std::string_view::npos ? index : index - lineStart - 1;
-  return position;
-}
-
 }  // namespace varnock::cli

@@ -23,8 +23,4 @@ struct TextPosition {
   std::size_t column = 1;
 };
 
-// Where byte `index` of a ToWindows1252 result stands. Each byte is one character
-// of the file, so this is the position an editor shows for that character.
-TextPosition PositionOf(std::string_view windows1252Text, std::size_t index);
-
 }  // namespace varnock::cli

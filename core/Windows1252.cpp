@@ -71,6 +71,12 @@ unsigned char CodePointToWindows1252(char32_t codePoint) {
   return NoWindows1252Byte;
 }
 
+char16_t Windows1252ToCodePoint(unsigned char byte) {
+  if (byte >= 0x80 && byte < 0xA0 && kHighControlBlock[byte - 0x80] != 0)
+    return kHighControlBlock[byte - 0x80];
+  return byte;
+}
+
 std::string Utf16ToWindows1252(std::u16string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -23,6 +23,18 @@ TEST(Windows1252, CodePoints) {
     EXPECT_EQ(CodePointToWindows1252(c.cp), c.byte) << "U+" << std::hex << static_cast<unsigned>(c.cp);
 }
 
+TEST(Windows1252, EveryDefinedByteRoundTrips) {
+  for (int b = 0; b < 256; ++b) {
+    const char16_t cp = Windows1252ToCodePoint(static_cast<unsigned char>(b));
+    const bool undefined = b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    if (undefined)
+      EXPECT_EQ(cp, b) << b;  // the C1 control of the same number
+    else
+      EXPECT_EQ(CodePointToWindows1252(cp), b) << b;
+  }
+  EXPECT_EQ(Windows1252ToCodePoint(0x80), 0x20AC);
+}
+
 TEST(Windows1252, Utf16) {
   // "A", e acute, an emoji as a surrogate pair, a lone high and a lone low surrogate, euro.
   const std::u16string text = u"A\u00E9\U0001F600" + std::u16string(1, char16_t(0xD800)) + u"B" +

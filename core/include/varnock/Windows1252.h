@@ -19,6 +19,10 @@ inline constexpr unsigned char NoWindows1252Byte = 0x1A;
 // The 0x80-0x9F block maps as Windows-1252 defines it (U+20AC euro sign is 0x80).
 unsigned char CodePointToWindows1252(char32_t codePoint);
 
+// The code point of a Windows-1252 byte. The five bytes Windows-1252 leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) give the C1 control of the same number.
+char16_t Windows1252ToCodePoint(unsigned char byte);
+
 // One byte per code point. A surrogate pair is one code point; a lone surrogate is
 // one character without a Windows-1252 byte.
 std::string Utf16ToWindows1252(std::u16string_view text);
