@@ -27,7 +27,8 @@
 #include <vector>
 
 #include "varnock/ErrorCount.h"
-#include "varnock/Lcs.h"
+#include "lcs/Lcs.h"
+#include "TwoRowCount.h"
 
 namespace varnock {
 namespace {
@@ -84,7 +85,7 @@ double MeasureTwoRow(std::size_t n, const std::string& kind) {
   double best = 1e300;
   for (int run = 0; run < (n <= 1000 ? 20 : 2); ++run) {
     const auto t0 = Clock::now();
-    benchmark::DoNotOptimize(CountErrorsTwoRow(in.expected, in.received, 0));
+    benchmark::DoNotOptimize(reference::CountErrorsTwoRow(in.expected, in.received, 0));
     best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
   }
   known[{n, kind}] = best;
@@ -105,7 +106,7 @@ std::pair<double, bool> TwoRowReference(std::size_t n, const std::string& kind) 
 void BM_TwoRow(benchmark::State& state, std::size_t n, std::string kind) {
   const Input& in = GetInput(n, kind);
   const auto t0 = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(CountErrorsTwoRow(in.expected, in.received, 0));
+  for (auto _ : state) benchmark::DoNotOptimize(reference::CountErrorsTwoRow(in.expected, in.received, 0));
   const double perCall = std::chrono::duration<double>(Clock::now() - t0).count() /
                          static_cast<double>(state.iterations());
   TwoRowSeconds()[{n, kind}] = perCall;
@@ -114,16 +115,16 @@ void BM_TwoRow(benchmark::State& state, std::size_t n, std::string kind) {
 }
 
 // One fast measurement: LcsLength with `options`, reported against the two-row time.
-void BM_Fast(benchmark::State& state, std::size_t n, std::string kind, LcsOptions options,
+void BM_Fast(benchmark::State& state, std::size_t n, std::string kind, lcs::TOptions options,
              std::string what) {
   const Input& in = GetInput(n, kind);
   const auto [twoRow, extrapolated] = TwoRowReference(n, kind);
-  const std::int32_t want = n <= kTwoRowMax ? CountErrorsTwoRow(in.expected, in.received, 0) : -1;
-  LcsReport report;
+  const std::int32_t want = n <= kTwoRowMax ? reference::CountErrorsTwoRow(in.expected, in.received, 0) : -1;
+  lcs::TReport report;
   std::size_t lcs = 0;
   const auto t0 = Clock::now();
   for (auto _ : state) {
-    lcs = LcsLength(in.expected, in.received, options, &report);
+    lcs = lcs::Length(in.expected, in.received, options, &report);
     benchmark::DoNotOptimize(lcs);
   }
   const double perCall = std::chrono::duration<double>(Clock::now() - t0).count() /
@@ -139,18 +140,18 @@ void BM_Fast(benchmark::State& state, std::size_t n, std::string kind, LcsOption
   state.counters["cycles_per_step"] =
       report.wordSteps ? perCall * hz / static_cast<double>(report.wordSteps) : 0;
   state.counters["errors"] = static_cast<double>(in.expected.size() - lcs);
-  std::string label = std::string(LcsKernelName(report.kernel)) + " " + what;
+  std::string label = std::string(lcs::KernelName(report.kernel)) + " " + what;
   label += report.banded ? ", band" : ", full";
   label += ", " + std::to_string(report.threads) + (report.threads == 1 ? " thread" : " threads");
   state.SetLabel(label);
 }
 
 bool Register() {
-  benchmark::AddCustomContext("lcs_dispatch", std::string(LcsKernelName(LcsDispatchKernel())));
+  benchmark::AddCustomContext("lcs_dispatch", std::string(lcs::KernelName(lcs::DispatchKernel())));
   std::string supported;
-  for (LcsKernel k : LcsSupportedKernels()) {
+  for (lcs::TKernel k : lcs::SupportedKernels()) {
     if (!supported.empty()) supported += ',';
-    supported += LcsKernelName(k);
+    supported += lcs::KernelName(k);
   }
   benchmark::AddCustomContext("lcs_kernels", supported);
 
@@ -163,13 +164,16 @@ bool Register() {
             ->MinTime(n >= 20000 ? 2.0 : 0.5)
             ->UseRealTime();
 
-      // What CountErrors does: dispatch, trimming, bands, a second core where it pays.
-      benchmark::RegisterBenchmark(("CountErrors" + suffix).c_str(), BM_Fast, n, kind,
-                                   LcsOptions{}, std::string("dispatch"))
+      // The count as the window and the command line run it: dispatch, trimming, bands,
+      // and a second thread allowed (taken where it pays).
+      lcs::TOptions twoThreads;
+      twoThreads.maxThreads = 2;
+      benchmark::RegisterBenchmark(("CountErrors" + suffix).c_str(), BM_Fast, n, kind, twoThreads,
+                                   std::string("dispatch"))
           ->Unit(benchmark::kMillisecond)
           ->UseRealTime();
       // The same on one core.
-      LcsOptions oneCore;
+      lcs::TOptions oneCore;
       oneCore.maxThreads = 1;
       benchmark::RegisterBenchmark(("OneCore" + suffix).c_str(), BM_Fast, n, kind, oneCore,
                                    std::string("dispatch"))
@@ -179,27 +183,27 @@ bool Register() {
       // Each kernel alone: the full n x m word steps, no trimming, no band. A full pass
       // at 1,000,000 takes seconds per kernel, so only the dispatched kernel runs there.
       // AVX-512 twice: striped (full passes) and with lane carries (bands, threads).
-      for (LcsKernel k : LcsSupportedKernels()) {
-        if (n > 200000 && k != LcsDispatchKernel()) continue;
-        LcsOptions full;
+      for (lcs::TKernel k : lcs::SupportedKernels()) {
+        if (n > 200000 && k != lcs::DispatchKernel()) continue;
+        lcs::TOptions full;
         full.kernel = k;
         full.trim = false;
         full.band = false;
         full.maxThreads = 1;
-        const std::string name = std::string(LcsKernelName(k));
+        const std::string name = std::string(lcs::KernelName(k));
         benchmark::RegisterBenchmark(("Kernel/" + name + suffix).c_str(), BM_Fast, n, kind, full,
-                                     std::string(k == LcsKernel::Avx512 ? "kernel (striped)" : "kernel"))
+                                     std::string(k == lcs::TKernel::Avx512 ? "kernel (striped)" : "kernel"))
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-        if (k == LcsKernel::Avx512) {  // the lane-carry kernel that bands use, over the full table
-          LcsOptions lanes = full;
+        if (k == lcs::TKernel::Avx512) {  // the lane-carry kernel that bands use, over the full table
+          lcs::TOptions lanes = full;
           lanes.stripes = false;
           benchmark::RegisterBenchmark(("Kernel/avx512_lanes" + suffix).c_str(), BM_Fast, n, kind,
                                        lanes, std::string("kernel (lane carries)"))
               ->Unit(benchmark::kMillisecond)
               ->UseRealTime();
         }
-        if (n >= 200000 && k == LcsDispatchKernel()) {
+        if (n >= 200000 && k == lcs::DispatchKernel()) {
           full.maxThreads = 2;
           benchmark::RegisterBenchmark(("Kernel/" + name + "/2threads" + suffix).c_str(), BM_Fast,
                                        n, kind, full, std::string("kernel"))

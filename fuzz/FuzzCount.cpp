@@ -1,4 +1,5 @@
-// Differential fuzz target: the fast error count against the two-row program.
+// Differential fuzz target: the fast error count (and the alignment behind it) against
+// the two-row program.
 //
 // The input drives a small generator rather than being the codes themselves, so that
 // the fuzzer reaches long, similar texts (the banded path) as easily as short random
@@ -15,8 +16,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "varnock/Alignment.h"
 #include "varnock/ErrorCount.h"
-#include "varnock/Lcs.h"
+#include "lcs/Lcs.h"
+#include "TwoRowCount.h"
 
 namespace {
 
@@ -87,17 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       received.resize(in.Next16() % received.size());
   }
 
-  const long want = CountErrorsTwoRow(expected, received, 0);
+  const long want = reference::CountErrorsTwoRow(expected, received, 0);
   for (std::uint8_t set : {0, 1}) {
     const long got = CountErrors(expected, received, set);
     if (got != want) Mismatch(set ? "CountErrors set 1" : "CountErrors set 0", want, got, n, received.size());
   }
-  const auto check = [&](const char* what, const LcsOptions& o) {
-    const long got = static_cast<long>(expected.size() - LcsLength(expected, received, o));
+  // The alignment explains the count: its errors are the count's.
+  if (const long got = AlignCodes(expected, received).errors(); got != want)
+    Mismatch("AlignCodes", want, got, n, received.size());
+  const auto check = [&](const char* what, const lcs::TOptions& o) {
+    const long got = static_cast<long>(expected.size() - lcs::Length(expected, received, o));
     if (got != want) Mismatch(what, want, got, n, received.size());
   };
-  for (LcsKernel k : LcsSupportedKernels()) {
-    LcsOptions o;
+  for (lcs::TKernel k : lcs::SupportedKernels()) {
+    lcs::TOptions o;
     o.kernel = k;
     o.maxThreads = 1;
     o.trim = false;
@@ -116,7 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check("two threads", o);
     }
     // The row mask of every kernel is the scalar one.
-    if (LcsRowMask(expected, received, k) != LcsRowMask(expected, received, LcsKernel::Scalar))
+    if (lcs::RowMask(expected, received, k) != lcs::RowMask(expected, received, lcs::TKernel::Scalar))
       Mismatch("row mask", 0, 1, n, received.size());
   }
   return 0;

@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../core/BandedRowMask.h"
-#include "varnock/Lcs.h"
+#include "lcs/Lcs.h"
 
 namespace varnock {
 namespace {
@@ -56,18 +55,18 @@ TEST(AlignmentBand, FedRowsBoundTheLcsFromBelowAndHoldEveryInBandPath) {
     const std::int64_t lo = -static_cast<std::int64_t>(rng() % 150);
     const std::int64_t hi = static_cast<std::int64_t>(rng() % 150);
 
-    const auto exact = PrefixLengths(LcsRowMask(columns, rows), columns.size());
+    const auto exact = PrefixLengths(lcs::RowMask(columns, rows), columns.size());
     const auto inBand = InBandBest(columns, rows, lo, hi);
     const auto wide = static_cast<std::int64_t>(columns.size() + rows.size() + 1);
-    for (const LcsKernel kernel : LcsSupportedKernels()) {
-      SCOPED_TRACE(std::string(LcsKernelName(kernel)) + " round " + std::to_string(round));
-      const auto banded = PrefixLengths(BandedRowMask(columns, rows, lo, hi, kernel), columns.size());
+    for (const lcs::TKernel kernel : lcs::SupportedKernels()) {
+      SCOPED_TRACE(std::string(lcs::KernelName(kernel)) + " round " + std::to_string(round));
+      const auto banded = PrefixLengths(lcs::BandedRowMask(columns, rows, lo, hi, kernel), columns.size());
       for (std::size_t j = 0; j <= columns.size(); ++j) {
         ASSERT_LE(banded[j], exact[j]) << "j " << j;
         ASSERT_GE(static_cast<int>(banded[j]), inBand[j]) << "j " << j;
       }
       // A band wider than the grid is the plain row.
-      ASSERT_EQ(BandedRowMask(columns, rows, -wide, wide, kernel), LcsRowMask(columns, rows));
+      ASSERT_EQ(lcs::BandedRowMask(columns, rows, -wide, wide, kernel), lcs::RowMask(columns, rows));
     }
   }
 }

@@ -7,41 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "varnock/AlignmentStats.h"
-#include "varnock/BaudotGlyphs.h"
+#include "varnock/AlignmentFigures.h"
 #include "varnock/BaudotTable.h"
 #include "varnock/ErrorCount.h"
+#include "varnock/Marks.h"
 #include "varnock/TextToBaudot.h"
-#include "varnock/WilsonInterval.h"
 
 namespace varnock {
 namespace {
 
-struct Side {
-  std::string text;
-  TByteArray codes;
-  std::vector<TShift> shifts;
-};
+TText Encode(std::string text) { return EncodeText(std::move(text)); }
 
-Side Encode(std::string text) {
-  TBaudotLookup lookup;
-  InitBaudotLookup(lookup);
-  std::vector<std::size_t> positions;
-  Side side{std::move(text), {}, {}};
-  side.codes = TextToBaudot(side.text, lookup, positions);
-  side.shifts = ShiftsOfCodes(side.text, positions);
-  return side;
-}
-
-TAlignmentFigures Figures(const Side& e, const Side& r) {
-  return ComputeAlignmentFigures(AlignCodes(e.codes, r.codes), e.codes, r.codes, e.shifts, r.shifts);
+TAlignmentFigures Figures(const TText& e, const TText& r) {
+  return ComputeAlignmentFigures(AlignCodes(e.codes, r.codes), e, r);
 }
 
 TEST(AlignmentFigures, CountsBitsConfusionAndBursts) {
   // R Y R Y _ T H E _ Q U I C K against R Y T Y _ T H E _ Q U Z Z:
   // R->T garbled (10 ^ 16 = 26, 3 bits), I->Z and C->Z garbled (6 ^ 17 = 23, 4 bits;
   // 14 ^ 17 = 31, 5 bits), K missed.
-  const Side e = Encode("RYRY THE QUICK"), r = Encode("RYTY THE QUZZ");
+  const TText e = Encode("RYRY THE QUICK"), r = Encode("RYTY THE QUZZ");
   const TAlignmentFigures f = Figures(e, r);
   EXPECT_EQ(f.expected, 12u);
   EXPECT_EQ(f.received, 11u);
@@ -62,13 +47,29 @@ TEST(AlignmentFigures, CountsBitsConfusionAndBursts) {
   EXPECT_EQ(f.longestBurst, 3u);
   EXPECT_EQ(f.burstLengths, (std::vector<std::size_t>{0, 1, 0, 1}));
   EXPECT_EQ(f.wrongShift, 0u);
+  // Codes alone give the same figures, without shifts to compare.
+  const TAlignmentFigures codesOnly =
+      ComputeAlignmentFigures(AlignCodes(e.codes, r.codes), e.codes, r.codes);
+  EXPECT_EQ(codesOnly.confusion, f.confusion);
+  EXPECT_EQ(codesOnly.burstLengths, f.burstLengths);
+}
 
-  const std::vector<TBurst> bursts = ErrorBursts(AlignCodes(e.codes, r.codes));
-  ASSERT_EQ(bursts.size(), 2u);
-  EXPECT_EQ(bursts[0].first, 2u);
-  EXPECT_EQ(bursts[0].length, 1u);
-  EXPECT_EQ(bursts[1].first, 9u);
-  EXPECT_EQ(bursts[1].length, 3u);
+TEST(AlignmentFigures, BurstsRunOnAcrossExtrasAndStopAtMatches) {
+  const struct {
+    const char* expected;
+    const char* received;
+    std::vector<std::size_t> burstLengths;
+  } cases[] = {
+      {"ABCDEF", "ABCDEF", {0}},
+      {"ABCDEF", "AXXDEF", {0, 0, 1}},          // B and C garbled in a row
+      {"ABCDEF", "AXQQQXDEF", {0, 0, 1}},       // extras between them do not end the run
+      {"ABCDEF", "AXCXEF", {0, 2}},             // a match between ends it
+      {"ABCDEF", "", {0, 0, 0, 0, 0, 0, 1}},    // everything missed: one run of six
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.expected) + " / " + c.received);
+    EXPECT_EQ(Figures(Encode(c.expected), Encode(c.received)).burstLengths, c.burstLengths);
+  }
 }
 
 TEST(AlignmentFigures, NoErrorsGiveEmptyFigures) {
@@ -134,16 +135,18 @@ TEST(AlignmentFigures, CountsCharactersReceivedInTheWrongShift) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.expected) + " / " + c.received);
-    const Side e = Encode(c.expected), r = Encode(c.received);
+    const TText e = Encode(c.expected), r = Encode(c.received);
     const TAlignmentFigures f = Figures(e, r);
     EXPECT_EQ(f.wrongShift, c.wrongShift);
     EXPECT_EQ(f.errors, CountErrors(e.codes, r.codes, 0));
   }
 
   // The received characters themselves, for marking them.
-  const Side e = Encode("THE FOX"), r = Encode("TH3 F9X");
-  EXPECT_EQ(WrongShiftReceived(AlignCodes(e.codes, r.codes), e.shifts, r.shifts),
-            (std::vector<std::size_t>{2, 4}));
+  const TText e = Encode("THE FOX"), r = Encode("TH3 F9X");
+  std::vector<std::size_t> marked;
+  for (const TCharacterMark& m : MarkCharacters(AlignCodes(e.codes, r.codes), e, r).received)
+    if (m.kind == TMarkKind::WrongShift) marked.push_back(m.character);
+  EXPECT_EQ(marked, (std::vector<std::size_t>{2, 5}));
 }
 
 TEST(AlignmentFigures, RejectListsOfTheWrongLength) {
@@ -151,10 +154,8 @@ TEST(AlignmentFigures, RejectListsOfTheWrongLength) {
   const TAlignment a = AlignCodes(e, r);
   EXPECT_THROW(ComputeAlignmentFigures(a, TByteArray{1}, r), std::invalid_argument);
   EXPECT_THROW(ComputeAlignmentFigures(a, e, TByteArray{}), std::invalid_argument);
-  const std::vector<TShift> two(2, TShift::Letters), one(1, TShift::Letters);
-  EXPECT_THROW(ComputeAlignmentFigures(a, e, r, one, one), std::invalid_argument);
-  EXPECT_THROW(WrongShiftReceived(a, two, two), std::invalid_argument);
-  EXPECT_NO_THROW(ComputeAlignmentFigures(a, e, r, two, one));
+  EXPECT_THROW(ComputeAlignmentFigures(a, Encode("E"), Encode("E")), std::invalid_argument);
+  EXPECT_NO_THROW(ComputeAlignmentFigures(a, Encode("EX"), Encode("E")));
 }
 
 TEST(BaudotGlyphs, ShiftOfCharacter) {

@@ -8,7 +8,7 @@
 #include "varnock/BaudotTable.h"
 #include "varnock/DefaultText.h"
 #include "varnock/ErrorCount.h"
-#include "varnock/Lcs.h"
+#include "lcs/Lcs.h"
 #include "varnock/TextToBaudot.h"
 
 namespace varnock {
@@ -21,51 +21,35 @@ TByteArray Codes(std::string_view text) {
 }
 
 // Everything an alignment promises, checked from its parts: every code classified
-// once, pairs mutual and increasing, fates true to the codes, matches a longest
-// common subsequence, and no stretch between matches left with both a miss and an
-// extra (those must have been paired as a garble).
+// once, the k-th paired code of each side paired with each other and the fates true to
+// the codes, the matches a longest common subsequence, and no stretch between matches
+// left with both a miss and an extra (those must have been paired as a garble).
 void ExpectConsistent(const TByteArray& e, const TByteArray& r, const TAlignment& a,
                       const std::string& label) {
   SCOPED_TRACE(label);
   ASSERT_EQ(a.expectedFate.size(), e.size());
-  ASSERT_EQ(a.expectedPartner.size(), e.size());
   ASSERT_EQ(a.receivedFate.size(), r.size());
-  ASSERT_EQ(a.receivedPartner.size(), r.size());
 
-  std::size_t matched = 0, garbled = 0, missed = 0, lastPartner = NoPartner;
-  for (std::size_t i = 0; i < e.size(); ++i) {
-    const std::size_t j = a.expectedPartner[i];
-    if (j == NoPartner) {
-      ASSERT_EQ(a.expectedFate[i], TExpectedFate::Missed) << i;
-      ++missed;
-      continue;
-    }
-    ASSERT_LT(j, r.size());
-    ASSERT_EQ(a.receivedPartner[j], i);
-    ASSERT_TRUE(lastPartner == NoPartner || j > lastPartner) << "partners out of order at " << i;
-    lastPartner = j;
-    if (e[i] == r[j]) {
-      ASSERT_EQ(a.expectedFate[i], TExpectedFate::Matched) << i;
-      ASSERT_EQ(a.receivedFate[j], TReceivedFate::Matched) << j;
-      ++matched;
-    } else {
-      ASSERT_EQ(a.expectedFate[i], TExpectedFate::Garbled) << i;
-      ASSERT_EQ(a.receivedFate[j], TReceivedFate::Garbled) << j;
-      ++garbled;
-    }
-  }
-  std::size_t extra = 0;
-  for (std::size_t j = 0; j < r.size(); ++j) {
-    if (a.receivedPartner[j] != NoPartner) continue;
-    ASSERT_EQ(a.receivedFate[j], TReceivedFate::Extra) << j;
-    ++extra;
+  // The pairs, as the order rule makes them: the k-th unmissed with the k-th non-extra.
+  std::vector<std::size_t> pairedE, pairedR;
+  for (std::size_t i = 0; i < e.size(); ++i)
+    if (a.expectedFate[i] != TExpectedFate::Missed) pairedE.push_back(i);
+  for (std::size_t j = 0; j < r.size(); ++j)
+    if (a.receivedFate[j] != TReceivedFate::Extra) pairedR.push_back(j);
+  ASSERT_EQ(pairedE.size(), pairedR.size());
+  std::size_t matched = 0, garbled = 0;
+  for (std::size_t k = 0; k < pairedE.size(); ++k) {
+    const std::size_t i = pairedE[k], j = pairedR[k];
+    const bool same = e[i] == r[j];
+    ASSERT_EQ(a.expectedFate[i], same ? TExpectedFate::Matched : TExpectedFate::Garbled) << i;
+    ASSERT_EQ(a.receivedFate[j], same ? TReceivedFate::Matched : TReceivedFate::Garbled) << j;
+    (same ? matched : garbled)++;
   }
   EXPECT_EQ(a.matched, matched);
   EXPECT_EQ(a.garbled, garbled);
-  EXPECT_EQ(a.missed, missed);
-  EXPECT_EQ(a.extra, extra);
-  EXPECT_EQ(matched + garbled + extra, r.size());
-  EXPECT_EQ(matched, LcsLength(r, e));
+  EXPECT_EQ(a.missed, e.size() - pairedE.size());
+  EXPECT_EQ(a.extra, r.size() - pairedR.size());
+  EXPECT_EQ(matched, lcs::Length(r, e));
 
   // Walk the stretches between matches.
   std::size_t i = 0, j = 0;
@@ -79,18 +63,17 @@ void ExpectConsistent(const TByteArray& e, const TByteArray& r, const TAlignment
     ++i, ++j;
   }
 
-  // The step list reads both sides once each, in order.
-  std::size_t nextE = 0, nextR = 0;
+  // The steps read both sides once each, in order, pairing as above.
+  std::size_t nextE = 0, nextR = 0, pair = 0;
   for (const TAlignmentStep& s : AlignmentSteps(a)) {
     using K = TAlignmentStep::TKind;
     const bool hasExpected = s.kind != K::Extra, hasReceived = s.kind != K::Miss;
     ASSERT_EQ(s.expected, hasExpected ? nextE++ : NoPartner);
     ASSERT_EQ(s.received, hasReceived ? nextR++ : NoPartner);
-    if (hasExpected) {
-      const TExpectedFate want = s.kind == K::Match    ? TExpectedFate::Matched
-                                 : s.kind == K::Garble ? TExpectedFate::Garbled
-                                                       : TExpectedFate::Missed;
-      ASSERT_EQ(a.expectedFate[s.expected], want);
+    if (hasExpected && hasReceived) {
+      ASSERT_EQ(s.expected, pairedE[pair]);
+      ASSERT_EQ(s.received, pairedR[pair++]);
+      ASSERT_EQ(s.kind == K::Match, e[s.expected] == r[s.received]);
     }
   }
   EXPECT_EQ(nextE, e.size());
@@ -210,26 +193,26 @@ TEST(AlignCodes, ClassifiesHandMadeCases) {
   }
 }
 
-TEST(AlignCodes, GarbledPartnersPointAtTheirCopies) {
-  // ABCDE against AXE: B is carried by X, C and D are missed.
-  const TAlignment a = AlignCodes(Codes("ABCDE"), Codes("AXE"));
-  EXPECT_EQ(a.expectedPartner, (std::vector<std::size_t>{0, 1, NoPartner, NoPartner, 2}));
-  EXPECT_EQ(a.receivedPartner, (std::vector<std::size_t>{0, 1, 4}));
-
+TEST(AlignCodes, GarblesPairWithTheirCopiesInOrder) {
   using K = TAlignmentStep::TKind;
-  std::vector<K> kinds;
-  for (const auto& s : AlignmentSteps(AlignCodes(Codes("ABCE"), Codes("AXYE"))))
-    kinds.push_back(s.kind);
-  EXPECT_EQ(kinds, (std::vector<K>{K::Match, K::Garble, K::Garble, K::Match}));
-  kinds.clear();
-  for (const auto& s : AlignmentSteps(AlignCodes(Codes("AB"), Codes("XYB")))) kinds.push_back(s.kind);
-  EXPECT_EQ(kinds, (std::vector<K>{K::Extra, K::Garble, K::Match}));
+  const auto kinds = [](const char* e, const char* r) {
+    std::vector<K> out;
+    for (const auto& s : AlignmentSteps(AlignCodes(Codes(e), Codes(r)))) out.push_back(s.kind);
+    return out;
+  };
+  // ABCDE against AXE: B is carried by X, C and D are missed.
+  EXPECT_EQ(kinds("ABCDE", "AXE"), (std::vector<K>{K::Match, K::Garble, K::Miss, K::Miss, K::Match}));
+  EXPECT_EQ(kinds("ABCE", "AXYE"), (std::vector<K>{K::Match, K::Garble, K::Garble, K::Match}));
+  EXPECT_EQ(kinds("AB", "XYB"), (std::vector<K>{K::Extra, K::Garble, K::Match}));
 }
 
-TEST(AlignCodes, StepsRejectPairsOutOfOrder) {
+TEST(AlignCodes, StepsRejectFatesOutOfStep) {
+  // A hand-broken alignment: the first expected code claims a match, its partner a garble.
   TAlignment a = AlignCodes(TByteArray{1, 3}, TByteArray{1, 3});
-  std::swap(a.expectedPartner[0], a.expectedPartner[1]);
-  std::swap(a.receivedPartner[0], a.receivedPartner[1]);
+  a.receivedFate[0] = TReceivedFate::Garbled;
+  EXPECT_THROW(AlignmentSteps(a), std::invalid_argument);
+  a = AlignCodes(TByteArray{1, 3}, TByteArray{1, 3});
+  a.receivedFate[1] = TReceivedFate::Extra;  // one pair too few on the received side
   EXPECT_THROW(AlignmentSteps(a), std::invalid_argument);
 }
 

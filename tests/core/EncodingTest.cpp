@@ -93,7 +93,7 @@ TEST(TextToBaudot, RefusesCharactersOutsideTheTable) {
     try {
       TextToBaudot(c.text, lookup);
       ADD_FAILURE() << c.name << ": no exception";
-    } catch (const BaudotError& e) {
+    } catch (const TBaudotError& e) {
       EXPECT_EQ(std::string(e.what()), c.message) << c.name;
       EXPECT_EQ(e.position(), c.position) << c.name;
       EXPECT_EQ(e.byte(), static_cast<unsigned char>(c.text[c.position])) << c.name;
@@ -153,7 +153,7 @@ TEST(TextToBaudot, AgreesWithTheStepByStepReplacements) {
       try {
         TextToBaudot(text, lookup);
         FAIL() << "accepted " << text;
-      } catch (const BaudotError& e) {
+      } catch (const TBaudotError& e) {
         ASSERT_EQ(static_cast<char>(e.byte()), failure[0]) << text;
       }
     }

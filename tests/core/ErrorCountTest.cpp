@@ -8,6 +8,7 @@
 #include "varnock/BaudotTable.h"
 #include "varnock/ErrorCount.h"
 #include "varnock/TextToBaudot.h"
+#include "TwoRowCount.h"
 
 namespace varnock {
 namespace {
@@ -40,14 +41,14 @@ TEST(CountErrors, EdgeCases) {
     for (std::uint8_t set : {0, 1}) {
       EXPECT_EQ(CountErrors(Codes(c.expected), Codes(c.received), set), c.errors)
           << c.expected << " / " << c.received << " set " << int(set);
-      EXPECT_EQ(CountErrorsTwoRow(Codes(c.expected), Codes(c.received), set), c.errors);
+      EXPECT_EQ(reference::CountErrorsTwoRow(Codes(c.expected), Codes(c.received), set), c.errors);
     }
   }
 }
 
 TEST(CountErrors, RejectsUnknownCostSets) {
   EXPECT_THROW(CountErrors({1}, {1}, 2), std::invalid_argument);
-  EXPECT_THROW(CountErrorsTwoRow({}, {}, 255), std::invalid_argument);
+  EXPECT_THROW(reference::CountErrorsTwoRow({}, {}, 255), std::invalid_argument);
 }
 
 // Longest common subsequence by the full table, independent of the two-row program.

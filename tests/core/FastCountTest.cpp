@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "varnock/ErrorCount.h"
-#include "varnock/Lcs.h"
+#include "lcs/Lcs.h"
+#include "TwoRowCount.h"
 
 namespace varnock {
 namespace {
@@ -38,32 +39,32 @@ std::vector<std::uint8_t> Garble(const std::vector<std::uint8_t>& expected, unsi
 // Every way LcsLength can be made to work, named for failure messages.
 struct Way {
   std::string name;
-  LcsOptions options;
+  lcs::TOptions options;
 };
 
 std::vector<Way> AllWays() {
   std::vector<Way> ways;
-  for (LcsKernel kernel : LcsSupportedKernels()) {
-    const std::string k(LcsKernelName(kernel));
+  for (lcs::TKernel kernel : lcs::SupportedKernels()) {
+    const std::string k(lcs::KernelName(kernel));
     auto add = [&](std::string name, auto&& set) {
-      LcsOptions o;
+      lcs::TOptions o;
       o.kernel = kernel;
       o.maxThreads = 1;
       set(o);
       ways.push_back({k + " " + name, o});
     };
-    add("full", [](LcsOptions& o) { o.trim = false; o.band = false; });
-    add("full+trim", [](LcsOptions& o) { o.band = false; });
+    add("full", [](lcs::TOptions& o) { o.trim = false; o.band = false; });
+    add("full+trim", [](lcs::TOptions& o) { o.band = false; });
     for (std::size_t slack : {1, 40, 200})
-      add("band" + std::to_string(slack), [&](LcsOptions& o) { o.trim = false; o.firstBandSlack = slack; });
-    add("band5+trim", [&](LcsOptions& o) { o.firstBandSlack = 5; });
-    add("default", [](LcsOptions&) {});
-    add("2 threads full", [](LcsOptions& o) {
+      add("band" + std::to_string(slack), [&](lcs::TOptions& o) { o.trim = false; o.firstBandSlack = slack; });
+    add("band5+trim", [&](lcs::TOptions& o) { o.firstBandSlack = 5; });
+    add("default", [](lcs::TOptions&) {});
+    add("2 threads full", [](lcs::TOptions& o) {
       o.band = false;
       o.maxThreads = 2;
       o.threadMinWork = 1;
     });
-    add("2 threads band", [](LcsOptions& o) {
+    add("2 threads band", [](lcs::TOptions& o) {
       o.trim = false;
       o.maxThreads = 2;
       o.threadMinWork = 1;
@@ -77,12 +78,12 @@ std::vector<Way> AllWays() {
 void ExpectAllWaysAgree(const std::vector<std::uint8_t>& e, const std::vector<std::uint8_t>& r,
                         const std::string& what) {
   static const std::vector<Way> ways = AllWays();
-  const std::int32_t want = CountErrorsTwoRow(e, r, 0);
+  const std::int32_t want = reference::CountErrorsTwoRow(e, r, 0);
   ASSERT_EQ(CountErrors(e, r, 0), want) << what;
   ASSERT_EQ(CountErrors(e, r, 1), want) << what;
   for (const Way& way : ways) {
-    LcsReport report;
-    const std::size_t lcs = LcsLength(e, r, way.options, &report);
+    lcs::TReport report;
+    const std::size_t lcs = lcs::Length(e, r, way.options, &report);
     ASSERT_EQ(static_cast<std::int32_t>(e.size() - lcs), want)
         << what << ", " << way.name << " (n " << e.size() << ", m " << r.size() << ", attempts "
         << report.bandAttempts << ", banded " << report.banded << ")";
@@ -90,16 +91,16 @@ void ExpectAllWaysAgree(const std::vector<std::uint8_t>& e, const std::vector<st
 }
 
 TEST(FastCount, DispatchPicksTheFastestSupportedKernel) {
-  const auto kernels = LcsSupportedKernels();
+  const auto kernels = lcs::SupportedKernels();
   ASSERT_FALSE(kernels.empty());
-  EXPECT_EQ(kernels.front(), LcsKernel::Scalar);
-  EXPECT_EQ(LcsDispatchKernel(), kernels.back());
-  RecordProperty("dispatch", std::string(LcsKernelName(LcsDispatchKernel())));
-  for (LcsKernel k : {LcsKernel::Scalar, LcsKernel::Avx2, LcsKernel::Avx512})
-    if (!LcsKernelSupported(k)) {
-      LcsOptions o;
+  EXPECT_EQ(kernels.front(), lcs::TKernel::Scalar);
+  EXPECT_EQ(lcs::DispatchKernel(), kernels.back());
+  RecordProperty("dispatch", std::string(lcs::KernelName(lcs::DispatchKernel())));
+  for (lcs::TKernel k : {lcs::TKernel::Scalar, lcs::TKernel::Avx2, lcs::TKernel::Avx512})
+    if (!lcs::KernelSupported(k)) {
+      lcs::TOptions o;
       o.kernel = k;
-      EXPECT_THROW(LcsLength(std::vector<std::uint8_t>{1}, std::vector<std::uint8_t>{1}, o),
+      EXPECT_THROW(lcs::Length(std::vector<std::uint8_t>{1}, std::vector<std::uint8_t>{1}, o),
                    std::invalid_argument);
     }
 }
@@ -139,9 +140,9 @@ TEST(FastCount, EmptyInputs) {
   ExpectAllWaysAgree(some, none, "received empty");
   EXPECT_EQ(CountErrors(none, some, 0), 0);
   EXPECT_EQ(CountErrors(some, none, 0), 5);
-  for (LcsKernel k : LcsSupportedKernels()) {
-    EXPECT_TRUE(LcsRowMask(none, some, k).empty());
-    EXPECT_EQ(LcsRowMask(some, none, k), std::vector<std::uint64_t>{~std::uint64_t{0}});
+  for (lcs::TKernel k : lcs::SupportedKernels()) {
+    EXPECT_TRUE(lcs::RowMask(none, some, k).empty());
+    EXPECT_EQ(lcs::RowMask(some, none, k), std::vector<std::uint64_t>{~std::uint64_t{0}});
   }
 }
 
@@ -159,7 +160,7 @@ TEST(FastCount, InsertionsCostNothing) {
 
 TEST(FastCount, CodesCompareModulo32) {
   const std::vector<std::uint8_t> e = {1, 2, 3, 4}, r = {33, 66, 99, 132};
-  EXPECT_EQ(CountErrorsTwoRow(e, r, 0), 0);
+  EXPECT_EQ(reference::CountErrorsTwoRow(e, r, 0), 0);
   ExpectAllWaysAgree(e, r, "codes above 31");
 }
 
@@ -169,10 +170,10 @@ TEST(FastCount, RowMasksOfAllKernelsAgree) {
   for (std::size_t n : {1, 63, 64, 65, 511, 512, 513, 1000, 4097})
     for (unsigned alphabet : {2u, 32u}) {
       const auto columns = RandomCodes(n, alphabet, rng), rows = RandomCodes(n / 2 + 3, alphabet, rng);
-      const auto want = LcsRowMask(columns, rows, LcsKernel::Scalar);
-      for (LcsKernel k : LcsSupportedKernels())
-        ASSERT_EQ(LcsRowMask(columns, rows, k), want) << LcsKernelName(k) << " n " << n;
-      ASSERT_EQ(LcsRowMask(columns, rows), want);
+      const auto want = lcs::RowMask(columns, rows, lcs::TKernel::Scalar);
+      for (lcs::TKernel k : lcs::SupportedKernels())
+        ASSERT_EQ(lcs::RowMask(columns, rows, k), want) << lcs::KernelName(k) << " n " << n;
+      ASSERT_EQ(lcs::RowMask(columns, rows), want);
     }
 }
 
@@ -188,27 +189,27 @@ TEST(FastCount, LongVectorsAgree) {
     const auto columns = RandomCodes(n, alphabet, rng);
     auto rows = RandomCodes(alphabet == 4 ? 60 : 300, alphabet + 1, rng);  // code `alphabet` is in no column
     for (std::size_t i = 0; i < 40; ++i) rows[i] = static_cast<std::uint8_t>(alphabet);
-    const auto want = LcsRowMask(columns, rows, LcsKernel::Scalar);
-    for (LcsKernel k : LcsSupportedKernels())
-      ASSERT_EQ(LcsRowMask(columns, rows, k), want) << LcsKernelName(k) << " alphabet " << alphabet;
-    const std::int32_t count = CountErrorsTwoRow(columns, rows, 0);
-    for (LcsKernel k : LcsSupportedKernels()) {
-      LcsOptions o;
+    const auto want = lcs::RowMask(columns, rows, lcs::TKernel::Scalar);
+    for (lcs::TKernel k : lcs::SupportedKernels())
+      ASSERT_EQ(lcs::RowMask(columns, rows, k), want) << lcs::KernelName(k) << " alphabet " << alphabet;
+    const std::int32_t count = reference::CountErrorsTwoRow(columns, rows, 0);
+    for (lcs::TKernel k : lcs::SupportedKernels()) {
+      lcs::TOptions o;
       o.kernel = k;
       o.band = false;
       o.trim = false;
       o.maxThreads = 1;
-      EXPECT_EQ(static_cast<std::int32_t>(columns.size() - LcsLength(columns, rows, o)), count)
-          << LcsKernelName(k) << " alphabet " << alphabet;
+      EXPECT_EQ(static_cast<std::int32_t>(columns.size() - lcs::Length(columns, rows, o)), count)
+          << lcs::KernelName(k) << " alphabet " << alphabet;
       // Two threads (tiles in a pipeline, or halves of the vector).
       o.maxThreads = 2;
       o.threadMinWork = 1;
-      LcsReport report;
-      EXPECT_EQ(static_cast<std::int32_t>(columns.size() - LcsLength(columns, rows, o, &report)),
+      lcs::TReport report;
+      EXPECT_EQ(static_cast<std::int32_t>(columns.size() - lcs::Length(columns, rows, o, &report)),
                 count)
-          << LcsKernelName(k) << " alphabet " << alphabet << ", two threads";
+          << lcs::KernelName(k) << " alphabet " << alphabet << ", two threads";
       // (AVX-512 keeps one thread below two tiles of the striped pass.)
-      if (n >= 131072 || k != LcsKernel::Avx512) {
+      if (n >= 131072 || k != lcs::TKernel::Avx512) {
         EXPECT_EQ(report.threads, 2u);
       }
     }
@@ -223,22 +224,22 @@ TEST(FastCount, WideBandsAgree) {
   for (unsigned alphabet : {2u, 32u}) {
     const auto e = RandomCodes(30000 + rng() % 3000, alphabet, rng);
     const auto r = Garble(e, 60, 30, 90, alphabet, rng);
-    LcsOptions reference;
-    reference.kernel = LcsKernel::Scalar;
+    lcs::TOptions reference;
+    reference.kernel = lcs::TKernel::Scalar;
     reference.band = false;
     reference.trim = false;
     reference.maxThreads = 1;
-    const std::size_t want = LcsLength(e, r, reference);
-    for (LcsKernel k : LcsSupportedKernels())
+    const std::size_t want = lcs::Length(e, r, reference);
+    for (lcs::TKernel k : lcs::SupportedKernels())
       for (std::size_t slack : {3000, 9000}) {  // the first fails, the second holds
-        LcsOptions o;
+        lcs::TOptions o;
         o.kernel = k;
         o.trim = false;
         o.maxThreads = 1;
         o.firstBandSlack = slack;
-        LcsReport report;
-        EXPECT_EQ(LcsLength(e, r, o, &report), want)
-            << LcsKernelName(k) << " alphabet " << alphabet << " slack " << slack;
+        lcs::TReport report;
+        EXPECT_EQ(lcs::Length(e, r, o, &report), want)
+            << lcs::KernelName(k) << " alphabet " << alphabet << " slack " << slack;
         EXPECT_TRUE(report.banded);
       }
   }
@@ -253,20 +254,20 @@ TEST(FastCount, TilesPassCarries) {
   for (std::size_t i = 0; i < columns.size(); ++i)
     columns[i] = static_cast<std::uint8_t>(rng() % 16 + (i < 70000 ? 0 : 16));
   const auto rows = RandomCodes(3000, 32, rng);
-  LcsOptions reference;
-  reference.kernel = LcsKernel::Scalar;
+  lcs::TOptions reference;
+  reference.kernel = lcs::TKernel::Scalar;
   reference.band = false;
   reference.trim = false;
   reference.maxThreads = 1;
-  const std::size_t want = LcsLength(columns, rows, reference);
+  const std::size_t want = lcs::Length(columns, rows, reference);
   EXPECT_LT(want, rows.size() * 9 / 10);
-  for (LcsKernel k : LcsSupportedKernels())
+  for (lcs::TKernel k : lcs::SupportedKernels())
     for (unsigned threads : {1u, 2u}) {
-      LcsOptions o = reference;
+      lcs::TOptions o = reference;
       o.kernel = k;
       o.maxThreads = threads;
       o.threadMinWork = 1;
-      EXPECT_EQ(LcsLength(columns, rows, o), want) << LcsKernelName(k) << ", threads " << threads;
+      EXPECT_EQ(lcs::Length(columns, rows, o), want) << lcs::KernelName(k) << ", threads " << threads;
     }
 }
 
@@ -276,32 +277,32 @@ TEST(FastCount, TwoThreadsAgree) {
   for (unsigned alphabet : {2u, 32u}) {
     const auto e = RandomCodes(3000, alphabet, rng);
     const auto r = Garble(e, 40, 20, 60, alphabet, rng);
-    const std::int32_t want = CountErrorsTwoRow(e, r, 0);
+    const std::int32_t want = reference::CountErrorsTwoRow(e, r, 0);
     const auto random = RandomCodes(3000, alphabet, rng);
-    const std::int32_t wantRandom = CountErrorsTwoRow(e, random, 0);
-    for (LcsKernel kernel : LcsSupportedKernels())
+    const std::int32_t wantRandom = reference::CountErrorsTwoRow(e, random, 0);
+    for (lcs::TKernel kernel : lcs::SupportedKernels())
       for (std::size_t epoch : {1, 500}) {
-        LcsOptions o;
+        lcs::TOptions o;
         o.kernel = kernel;
         o.trim = false;
         o.maxThreads = 2;
         o.threadMinWork = 1;
         o.threadEpochRows = epoch;
         o.firstBandSlack = 1000;
-        LcsReport report;
-        EXPECT_EQ(static_cast<std::int32_t>(e.size() - LcsLength(e, r, o, &report)), want)
-            << LcsKernelName(kernel) << " banded, epoch " << epoch;
+        lcs::TReport report;
+        EXPECT_EQ(static_cast<std::int32_t>(e.size() - lcs::Length(e, r, o, &report)), want)
+            << lcs::KernelName(kernel) << " banded, epoch " << epoch;
         EXPECT_EQ(report.threads, 2u);
         EXPECT_TRUE(report.banded);
         o.band = false;
-        EXPECT_EQ(static_cast<std::int32_t>(e.size() - LcsLength(e, r, o, &report)), want)
-            << LcsKernelName(kernel) << " full";
+        EXPECT_EQ(static_cast<std::int32_t>(e.size() - lcs::Length(e, r, o, &report)), want)
+            << lcs::KernelName(kernel) << " full";
         EXPECT_EQ(report.threads, 2u);
         o.band = true;
         o.firstBandSlack = 1200;  // fails, and stops early on both threads
-        EXPECT_EQ(static_cast<std::int32_t>(e.size() - LcsLength(e, random, o, &report)),
+        EXPECT_EQ(static_cast<std::int32_t>(e.size() - lcs::Length(e, random, o, &report)),
                   wantRandom)
-            << LcsKernelName(kernel) << " random";
+            << lcs::KernelName(kernel) << " random";
       }
   }
 }
@@ -310,19 +311,19 @@ TEST(FastCount, ReportsWhatItDid) {
   std::mt19937 rng(11);
   const auto e = RandomCodes(20000, 32, rng);
   const auto r = Garble(e, 20, 10, 30, 32, rng);
-  LcsReport report;
-  LcsOptions o;
+  lcs::TReport report;
+  lcs::TOptions o;
   o.maxThreads = 1;
-  const std::size_t lcs = LcsLength(e, r, o, &report);
-  EXPECT_EQ(report.kernel, LcsDispatchKernel());
+  const std::size_t lcs = lcs::Length(e, r, o, &report);
+  EXPECT_EQ(report.kernel, lcs::DispatchKernel());
   EXPECT_TRUE(report.banded);
   EXPECT_EQ(report.threads, 1u);
   // A band: far fewer word steps than the full pass.
   EXPECT_LT(report.wordSteps, (e.size() / 64 + 1) * r.size() / 4);
-  LcsOptions full = o;
+  lcs::TOptions full = o;
   full.band = false;
   full.trim = false;
-  EXPECT_EQ(LcsLength(e, r, full), lcs);
+  EXPECT_EQ(lcs::Length(e, r, full), lcs);
 }
 
 }  // namespace

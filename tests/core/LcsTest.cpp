@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "varnock/Lcs.h"
+#include "lcs/Lcs.h"
 
 namespace varnock {
 namespace {
@@ -26,14 +26,14 @@ TEST(Lcs, RowMaskGivesEveryPrefixLength) {
     for (auto& c : columns) c = static_cast<std::uint8_t>(rng() % alphabet);
     for (auto& c : rows) c = static_cast<std::uint8_t>(rng() % alphabet);
     const auto table = LcsTable(rows, columns);
-    const auto mask = LcsRowMask(columns, rows);
+    const auto mask = lcs::RowMask(columns, rows);
     ASSERT_EQ(mask.size(), (columns.size() + 63) / 64);
     std::size_t zeros = 0;
     for (std::size_t j = 0; j <= columns.size(); ++j) {
       ASSERT_EQ(zeros, table[rows.size()][j]) << "round " << round << " j " << j;
       if (j < columns.size()) zeros += !((mask[j / 64] >> (j % 64)) & 1);
     }
-    ASSERT_EQ(LcsLength(columns, rows), table[rows.size()][columns.size()]);
+    ASSERT_EQ(lcs::Length(columns, rows), table[rows.size()][columns.size()]);
   }
 }
 

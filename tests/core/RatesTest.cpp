@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "varnock/Rates.h"
-#include "varnock/SummaryLine.h"
+#include "varnock/Rates.h"
 
 namespace varnock {
 namespace {
@@ -25,17 +25,17 @@ TEST(Rates, SummaryLines) {
   };
   for (const auto& c : cases) {
     const TRates rates = ComputeRates(c.chars, c.errs);
-    EXPECT_EQ(SummaryLine(c.chars, c.errs, rates.CER, rates.BER, c.separator), c.line);
+    EXPECT_EQ(SummaryLine(c.chars, c.errs, rates.cer, rates.ber, c.separator), c.line);
   }
 }
 
 TEST(Rates, StoredInSinglePrecision) {
   const TRates third = ComputeRates(3, 1);
-  EXPECT_EQ(third.CER, 1.0f / 3.0f);
-  EXPECT_EQ(ComputeRates(904, 904).BER, 1.0f);
-  EXPECT_EQ(ComputeRates(1000, 0).BER, 0.0f);
+  EXPECT_EQ(third.cer, 1.0f / 3.0f);
+  EXPECT_EQ(ComputeRates(904, 904).ber, 1.0f);
+  EXPECT_EQ(ComputeRates(1000, 0).ber, 0.0f);
   // BER is derived from the stored CER: 1 - (1 - 0.25)^0.2.
-  EXPECT_NEAR(ComputeRates(4, 1).BER, 0.0559, 5e-5);
+  EXPECT_NEAR(ComputeRates(4, 1).ber, 0.0559, 5e-5);
 }
 
 TEST(Rates, FormatRateRoundsLikeAPerson) {

@@ -4,10 +4,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
-#include "varnock/CommonSubsequence.h"
+#include "varnock/ErrorCount.h"
 
 namespace varnock {
 
@@ -25,11 +26,12 @@ enum class TReceivedFate : std::uint8_t {
   Extra,    // printed in excess; costs nothing
 };
 
+// The pairs keep their order on both sides, so the fates alone say who pairs with whom:
+// the k-th expected code that is not missed is carried by the k-th received code that is
+// not extra. One byte per code on each side, whatever the lengths.
 struct TAlignment {
-  std::vector<TExpectedFate> expectedFate;   // one per expected code
-  std::vector<std::size_t> expectedPartner;  // received index carrying it, or NoPartner (missed)
-  std::vector<TReceivedFate> receivedFate;   // one per received code
-  std::vector<std::size_t> receivedPartner;  // expected index it carries, or NoPartner (extra)
+  std::vector<TExpectedFate> expectedFate;  // one per expected code
+  std::vector<TReceivedFate> receivedFate;  // one per received code
   std::size_t matched = 0;
   std::size_t garbled = 0;
   std::size_t missed = 0;
@@ -43,21 +45,36 @@ struct TAlignment {
 // matched pairs the remaining expected and received codes are paired in order as
 // garbled characters, the surplus on one side left missed or extra. In the stretch
 // before the first match the pairs are taken next to that match instead, so noise
-// received before the message stays extra. Partners increase with the index on both
-// sides. Throws std::length_error when `expected` is too long for a 32-bit count.
+// received before the message stays extra. Throws std::length_error when `expected` is
+// too long for a 32-bit count.
 TAlignment AlignCodes(std::span<const std::uint8_t> expected,
-                      std::span<const std::uint8_t> received);
+                      std::span<const std::uint8_t> received, const TCountOptions& options = {});
+
+// Marks an index that has no partner on the other side.
+inline constexpr std::size_t NoPartner = std::numeric_limits<std::size_t>::max();
 
 // One step of the alignment read in text order, as a side-by-side view shows it.
 struct TAlignmentStep {
   enum class TKind : std::uint8_t { Match, Garble, Miss, Extra };
-  TKind kind;
-  std::size_t expected;  // expected index, NoPartner for Extra
-  std::size_t received;  // received index, NoPartner for Miss
+  TKind kind = TKind::Match;
+  std::size_t expected = NoPartner;  // expected index, NoPartner for Extra
+  std::size_t received = NoPartner;  // received index, NoPartner for Miss
 };
 
-// Every expected and received code once, in order on both sides; where a miss and an
-// extra are both due, the miss comes first.
+// Reads the steps in order, one at a time: every expected and received code once, in
+// order on both sides; where a miss and an extra are both due, the miss comes first.
+class TAlignmentWalker {
+ public:
+  explicit TAlignmentWalker(const TAlignment& alignment) : a_(alignment) {}
+  // The next step; false after the last one.
+  bool Next(TAlignmentStep& step);
+
+ private:
+  const TAlignment& a_;
+  std::size_t i_ = 0, j_ = 0;
+};
+
+// Every step at once (for small texts and tests; long ones are better walked).
 std::vector<TAlignmentStep> AlignmentSteps(const TAlignment& alignment);
 
 }  // namespace varnock

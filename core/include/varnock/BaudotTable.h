@@ -1,5 +1,6 @@
 #pragma once
-// The ITA2 (Baudot) glyph table and its reverse lookup.
+// The ITA2 (Baudot) glyph table, its reverse lookup, and what a code looks like in
+// each shift.
 
 #include <array>
 #include <cstdint>
@@ -29,5 +30,27 @@ using TBaudotLookup = std::array<std::uint8_t, 256>;
 // Fills the reverse table. A glyph found in both shifts keeps its figures position;
 // both positions give the same code once masked to five bits.
 void InitBaudotLookup(TBaudotLookup& BaudotLookup);
+
+// The shift a character belongs to as typed.
+enum class TShift : std::uint8_t {
+  None,     // the same in both shifts (the stand-in glyphs, such as ° for code 0)
+  Letters,  // A-Z, a-z (J and S too, though they encode as the apostrophe's code)
+  Figures,  // digits and punctuation, 0 and its stand-in Ø, " and ; included
+};
+
+// Shift of a Windows-1252 byte as it stands in a text, before encoding. Bytes that
+// have no code or are dropped by the encoding give None.
+TShift ShiftOfCharacter(unsigned char byte);
+
+// The Windows-1252 glyph of a code (0..31) in a shift; None gives the letters glyph.
+char GlyphOfCode(std::uint8_t code, TShift shift);
+
+// A short ASCII label of a code for tables and reports: "E/3" (letters/figures glyph),
+// "P/0" for code 22, and "NUL", "LF", "SP", "CR", "FIGS", "LTRS" for the codes that
+// print nothing.
+std::string_view CodeLabel(std::uint8_t code);
+
+// Number of bits (0..5) in which two codes differ.
+int DifferingBits(std::uint8_t a, std::uint8_t b);
 
 }  // namespace varnock

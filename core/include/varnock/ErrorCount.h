@@ -20,6 +20,13 @@ inline constexpr std::array<std::array<std::int32_t, 32>, 2> SubstitutionCost = 
      1, 2, 2, 3, 2, 3, 3, 4, 2, 3, 3, 4, 3, 4, 4, 5},
 }};
 
+// How much of the machine one count (or alignment) may use.
+struct TCountOptions {
+  // Threads one comparison may run on; 1 is the caller's thread alone. A second thread
+  // is taken only for long texts (millions of codes), where it pays.
+  unsigned threads = 1;
+};
+
 // Weighted edit distance of Received against Expected in which received codes in
 // excess cost nothing: the cheapest way to account for every expected code as either
 // missed (DeletionCost) or carried by a received code (SubstitutionCost). With either
@@ -27,11 +34,6 @@ inline constexpr std::array<std::array<std::int32_t, 32>, 2> SubstitutionCost = 
 // Throws std::invalid_argument for a CostSet other than 0 or 1, and std::length_error
 // when Expected is too long for a 32-bit count.
 std::int32_t CountErrors(const TByteArray& Expected, const TByteArray& Received,
-                         std::uint8_t CostSet);
-
-// The plain dynamic program over two rows of Expected.size() + 1 counts: time
-// n x m, memory n. CountErrors gives the same result; this one is the reference.
-std::int32_t CountErrorsTwoRow(const TByteArray& Expected, const TByteArray& Received,
-                               std::uint8_t CostSet);
+                         std::uint8_t CostSet, const TCountOptions& options = {});
 
 }  // namespace varnock

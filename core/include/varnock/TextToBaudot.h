@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "varnock/BaudotTable.h"
 
@@ -13,12 +12,12 @@ namespace varnock {
 
 // Raised for a character that has no Baudot code. what() is the user's message,
 // "Character not in Baudot table: 0xHH" (HH: the byte in upper-case hex).
-class BaudotError : public std::runtime_error {
+class TBaudotError : public std::runtime_error {
  public:
-  BaudotError(unsigned char byte, std::size_t position);
+  TBaudotError(unsigned char byte, std::size_t position);
   // The offending byte as found in the text (before any normalisation).
   unsigned char byte() const noexcept { return byte_; }
-  // Index of the offending byte in the text handed to TextToBaudot.
+  // Index of the offending byte in the text handed to the encoding.
   std::size_t position() const noexcept { return position_; }
 
  private:
@@ -30,13 +29,22 @@ class BaudotError : public std::runtime_error {
 // | _ ¦ « » are dropped; 0 counts as Ø, " as +, ; as =, and J and S as the apostrophe
 // (code 5). Every other byte must be in BaudotChars; its code is its position mod 32,
 // so the shift a character was printed in never matters.
-// Throws BaudotError naming the first byte without a code; nothing is returned then.
+// Throws TBaudotError naming the first byte without a code; nothing is returned then.
 TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup);
 
-// The same encoding, and for each code the index in `text` of the byte it came from
-// (increasing), so an error found in the codes can be shown on its character.
-// `bytePositions` is replaced; on failure it is left empty.
-TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup,
-                        std::vector<std::size_t>& bytePositions);
+// A text as it is compared: its characters and their codes. Each code stands for the
+// next character of `chars` that the encoding keeps, so where a code came from is found
+// by walking the text (see varnock/Marks.h), with no index stored per code.
+struct TText {
+  std::string chars;  // Windows-1252, one byte per character of the original text
+  TByteArray codes;   // TextToBaudot(chars)
+};
+
+// Encodes with the table that InitBaudotLookup fills. Throws TBaudotError.
+TText EncodeText(std::string windows1252);
+
+// True when the encoding keeps the byte as a code (rather than dropping it); false too
+// for a byte without a code.
+bool IsCountedCharacter(unsigned char byte);
 
 }  // namespace varnock

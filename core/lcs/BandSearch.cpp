@@ -1,0 +1,100 @@
+#include "lcs/BandSearch.h"
+
+#include <algorithm>
+
+// Why a band can prove the LCS. With n columns and m rows, a path through the DP grid
+// from (0, 0) to (m, n) that keeps L matches takes n + m - 2L non-diagonal steps, so one
+// that passes a cell on diagonal d = row - column takes at least |d| + |m - n - d| of
+// them: it misses at least K' = max(0, n - m) + s + 1 columns (K' = n - L) when d lies
+// outside [min(0, m - n) - s, max(0, m - n) + s]. A pass that feeds each row only to the
+// words that hold that band (the kernels' windows, see Kernels.h) gives a lower bound L_s
+// of the LCS that is at least the best in-band path. If K_s = n - L_s <= max(0, n - m) + s,
+// every optimal path (K <= K_s) lies in the band, so L_s is the LCS. Otherwise L_s still
+// bounds the LCS from below, and a band with s = K_s - max(0, n - m) is sure to hold it.
+//
+// The first band is a guess; a pass whose count of unmatched rows already shows that it
+// must fail (or, projected to all rows, very likely will) stops early, so texts that are
+// not alike (random ones) lose little before the full pass. None of the constants below
+// changes a result, only the time; they were tuned with varnock_bench on its `realistic`
+// inputs (2 % garbled, 1 % dropped, 3 % inserted codes) and on random ones.
+
+namespace varnock::lcs {
+namespace {
+
+// Vectors narrower than this many words go straight to the full pass: a band could not
+// save enough of so few words to pay for a failed guess.
+constexpr std::size_t kMinBandWords = 16;
+
+// The first band's slack, in codes either side of the straight line: a printout drifts
+// from it by its inserted minus its dropped characters, which stays within 1/64 of the
+// length for any decoder worth scoring; never less than 1024 (16 words), where a band
+// costs next to nothing anyway.
+constexpr std::int64_t kFirstSlackMin = 1024;
+constexpr std::int64_t kFirstSlackDivisor = 64;
+
+// A band whose rows feed 70 % of the words or more costs as much as the full pass.
+constexpr std::size_t kBandTooWideNumerator = 7, kBandTooWideDenominator = 10;
+
+// An aborting pass trusts its projection only after this many rows, or 1/32 of them.
+constexpr std::uint64_t kAbortMinRows = 2048;
+constexpr std::uint64_t kAbortMinRowsDivisor = 32;
+
+// After an early stop the next slack is the projected final deficit with an eighth more
+// and 64 codes of margin, and at least twice the last slack, so a run of failed guesses
+// costs a geometric series: at most about twice the last pass.
+constexpr double kGuessMargin = 1.125;
+constexpr double kGuessExtra = 64;
+
+}  // namespace
+
+std::optional<std::uint64_t> SearchBands(KernelFn run, TLazyMatchTable& table,
+                                         std::size_t columns, std::span<const std::uint8_t> rows,
+                                         const TOptions& options, const TPassSettings& settings,
+                                         TReport& report) {
+  const std::size_t words = WordsOf(columns);
+  if (!options.band || (words < kMinBandWords && !options.firstBandSlack)) return std::nullopt;
+  const auto n = static_cast<std::int64_t>(columns);
+  const auto m = static_cast<std::int64_t>(rows.size());
+  const std::int64_t diff = m - n;
+  const std::int64_t missedAtLeast = std::max<std::int64_t>(0, n - m);
+
+  std::int64_t slack = options.firstBandSlack
+                           ? static_cast<std::int64_t>(options.firstBandSlack)
+                           : std::max<std::int64_t>(kFirstSlackMin, n / kFirstSlackDivisor);
+  bool sure = false;  // the band is proven to hold the answer
+  for (;;) {
+    const TBand band{true, std::min<std::int64_t>(0, diff) - slack,
+                     std::max<std::int64_t>(0, diff) + slack};
+    if (!options.firstBandSlack &&
+        BandWords(band, words) * kBandTooWideDenominator >= words * kBandTooWideNumerator)
+      return std::nullopt;
+    if (band.hi - band.lo >= n + m + 2) return std::nullopt;  // holds every path: no band needed
+    ++report.bandAttempts;
+    TAbort abort;
+    abort.allowed = !sure;
+    abort.deficit = static_cast<std::uint64_t>(std::max<std::int64_t>(diff, 0) + slack);
+    abort.minRows = std::max<std::uint64_t>(kAbortMinRows, rows.size() / kAbortMinRowsDivisor);
+    const TPassResult r = RunPass(run, table.Get(), rows, band, abort, settings);
+    report.wordSteps += r.wordSteps;
+    report.threads = r.threads;
+    if (!r.aborted) {
+      const std::int64_t missed = n - static_cast<std::int64_t>(r.lcs);
+      if (missed <= slack + missedAtLeast) {
+        report.banded = true;
+        return r.lcs;
+      }
+      slack = missed - missedAtLeast;  // sure to hold the answer
+      sure = true;
+      continue;
+    }
+    // Projected unmatched rows at the end: m - LCS = m - n + K.
+    const double projected = static_cast<double>(r.rowsDone - r.lcs) * static_cast<double>(m) /
+                             static_cast<double>(r.rowsDone);
+    const double guess =
+        (projected - static_cast<double>(std::max<std::int64_t>(diff, 0))) * kGuessMargin +
+        kGuessExtra;
+    slack = std::max<std::int64_t>(2 * slack, static_cast<std::int64_t>(std::min(guess, 9e18)));
+  }
+}
+
+}  // namespace varnock::lcs
