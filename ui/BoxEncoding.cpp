@@ -2,10 +2,13 @@
 
 #include <QPlainTextEdit>
 #include <QTextDocument>
-#include <string>
 
-TBoxEncodingError::TBoxEncodingError(const varnock::BaudotError& error, QPlainTextEdit* box,
-                                     int start, int end)
+#include <varnock/Text.h>
+
+namespace varnock::ui {
+
+TBoxEncodingError::TBoxEncodingError(const TBaudotError& error, QPlainTextEdit* box, int start,
+                                     int end)
     : std::runtime_error(error.what()), box_(box), start_(start), end_(end) {}
 
 QString BoxText(const QPlainTextEdit& box) {
@@ -18,38 +21,20 @@ QString BoxText(const QPlainTextEdit& box) {
   return text;
 }
 
-namespace {
-
-// The core's failure, told in the box's own positions.
-[[noreturn]] void ThrowBoxError(const varnock::BaudotError& error, QPlainTextEdit& box,
-                                std::u16string_view text) {
-  const auto start = varnock::Utf16IndexOfByte(text, error.position());
-  const auto end = varnock::Utf16IndexOfByte(text, error.position() + 1);
-  throw TBoxEncodingError(error, &box, static_cast<int>(start), static_cast<int>(end));
-}
-
-}  // namespace
-
-varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup,
-                                TBoxCharacters& characters) {
-  characters = {};
-  const std::u16string text = BoxText(box).toStdU16String();
-  const std::string bytes = varnock::Utf16ToWindows1252(text);
-  std::vector<std::size_t> bytePositions;
-  varnock::TByteArray codes;
+TBoxText ReadBox(QPlainTextEdit& box, const TBaudotLookup& BaudotLookup) {
+  TBoxText read;
+  read.units = BoxText(box).toStdU16String();
+  read.text.chars = Utf16ToWindows1252(read.units);
   try {
-    codes = varnock::TextToBaudot(bytes, BaudotLookup, bytePositions);
-  } catch (const varnock::BaudotError& error) {
-    ThrowBoxError(error, box, text);
+    read.text.codes = TextToBaudot(read.text.chars, BaudotLookup);
+  } catch (const TBaudotError& error) {
+    // The core's failure, told in the box's own positions.
+    TUtf16Positions at(read.units);
+    const auto start = static_cast<int>(at(error.position()));
+    const auto end = static_cast<int>(at(error.position() + 1));
+    throw TBoxEncodingError(error, &box, start, end);
   }
-
-  const std::vector<std::size_t> units = varnock::Utf16IndicesOfBytes(text, bytePositions);
-  characters.positions.reserve(units.size());
-  characters.characters.reserve(units.size());
-  for (const std::size_t unit : units) {
-    characters.positions.push_back(static_cast<int>(unit));
-    characters.characters.push_back(text[unit]);
-  }
-  characters.shifts = varnock::ShiftsOfCodes(bytes, bytePositions);
-  return codes;
+  return read;
 }
+
+}  // namespace varnock::ui

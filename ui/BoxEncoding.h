@@ -1,19 +1,22 @@
 #pragma once
-// Reading a text box and turning its text into Baudot codes.
+// Reading a text box and turning its text into the codes that are compared.
 
 #include <QString>
 #include <stdexcept>
-#include <vector>
+#include <string>
 
-#include <varnock/Varnock.h>
+#include <varnock/BaudotTable.h>
+#include <varnock/TextToBaudot.h>
 
 class QPlainTextEdit;
+
+namespace varnock::ui {
 
 // A box's text holds a character without a Baudot code. what() is the core's message;
 // the error also says in which box, and where, so the window can point at it.
 class TBoxEncodingError : public std::runtime_error {
  public:
-  TBoxEncodingError(const varnock::BaudotError& error, QPlainTextEdit* box, int start, int end);
+  TBoxEncodingError(const TBaudotError& error, QPlainTextEdit* box, int start, int end);
   // The box the text came from.
   QPlainTextEdit* box() const noexcept { return box_; }
   // The offending character as a span of the box's document positions (UTF-16 units;
@@ -31,19 +34,14 @@ class TBoxEncodingError : public std::runtime_error {
 // space stays what it is (it has no Baudot code), unlike in QPlainTextEdit::toPlainText.
 QString BoxText(const QPlainTextEdit& box);
 
-// Where the codes of a box came from, one element per code.
-struct TBoxCharacters {
-  // Document position of the code's character. A counted character always has a
-  // Windows-1252 byte, so it is a single UTF-16 unit.
-  std::vector<int> positions;
-  // The character as it stands in the box (lower case stays lower case).
-  std::vector<char16_t> characters;
-  // The shift it was typed in.
-  std::vector<varnock::TShift> shifts;
+// A box's text as compared, and the document it came from.
+struct TBoxText {
+  TText text;            // Windows-1252 characters (one per character of the box) and codes
+  std::u16string units;  // the box's text, for finding a character's document position
 };
 
-// Encodes the box's text (Windows-1252, then TextToBaudot) and tells where each code
-// came from. `characters` is replaced; on failure it is left empty.
-// Throws TBoxEncodingError naming the first character without a code.
-varnock::TByteArray BoxToBaudot(QPlainTextEdit& box, const varnock::TBaudotLookup& BaudotLookup,
-                                TBoxCharacters& characters);
+// Encodes the box's text with TextToBaudot. Throws TBoxEncodingError naming the first
+// character without a code.
+TBoxText ReadBox(QPlainTextEdit& box, const TBaudotLookup& BaudotLookup);
+
+}  // namespace varnock::ui

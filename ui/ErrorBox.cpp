@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+namespace varnock::ui {
+
 QString WithFullStop(const QString& message) {
   if (message.isEmpty()) return message;
   const QChar last = message.back();
@@ -16,3 +18,5 @@ void ShowErrorBox(QWidget* parent, const QString& message) {
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
 }
+
+}  // namespace varnock::ui

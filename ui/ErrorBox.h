@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace varnock::ui {
+
 // The message as shown: a full stop is appended unless it is empty or already ends
 // in sentence punctuation ("... 0xE9" becomes "... 0xE9.").
 QString WithFullStop(const QString& message);
@@ -12,3 +14,5 @@ QString WithFullStop(const QString& message);
 // Shows `message` (with its full stop) in a modal box with a critical icon, an OK
 // button and the application's title as caption; returns when the user closes it.
 void ShowErrorBox(QWidget* parent, const QString& message);
+
+}  // namespace varnock::ui

@@ -2,8 +2,9 @@
 
 #include <QBrush>
 
-#include "ErrorMarks.h"
+#include "MarksView.h"
 
+namespace varnock::ui {
 namespace {
 
 QString Count(std::size_t n) { return QString::number(n); }
@@ -29,7 +30,7 @@ QString MarkStyle(TMarkKind kind) {
 
 }  // namespace
 
-std::vector<TFigureRow> FigureRows(const varnock::TAlignmentFigures& f, const QLocale& locale) {
+std::vector<TFigureRow> FigureRows(const TAlignmentFigures& f, const QLocale& locale) {
   const auto rate = [&](double r) { return locale.toString(r, 'f', 4); };
   std::vector<TFigureRow> rows;
   rows.push_back({QStringLiteral("Missed"), Count(f.missed), TMarkKind::Missed});
@@ -66,3 +67,5 @@ QString FiguresLines(const std::vector<TFigureRow>& rows) {
   for (const TFigureRow& row : rows) lines << row.name + QStringLiteral(": ") + row.value;
   return lines.join(u'\n');
 }
+
+}  // namespace varnock::ui

@@ -6,9 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include <varnock/AlignmentStats.h>
+#include <varnock/AlignmentFigures.h>
+#include <varnock/Marks.h>
 
-#include "CharacterMarks.h"
+namespace varnock::ui {
 
 struct TFigureRow {
   QString name;
@@ -18,7 +19,7 @@ struct TFigureRow {
 
 // One row each: what is counted and its value, rates with `locale`'s decimal separator
 // as in the summary line.
-std::vector<TFigureRow> FigureRows(const varnock::TAlignmentFigures& figures, const QLocale& locale);
+std::vector<TFigureRow> FigureRows(const TAlignmentFigures& figures, const QLocale& locale);
 
 // The rows as a two-column rich-text table, for a tooltip. A row's name wears its
 // mark's colours, so the table is also the key to the marks.
@@ -26,3 +27,5 @@ QString FiguresTable(const std::vector<TFigureRow>& rows);
 
 // The rows as plain "name: value" lines, for screen readers.
 QString FiguresLines(const std::vector<TFigureRow>& rows);
+
+}  // namespace varnock::ui

@@ -6,16 +6,22 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <thread>
 
 #include "Application.h"
 #include "BoxEncoding.h"
-#include "BoxMarker.h"
-#include "CharacterMarks.h"
 #include "ErrorBox.h"
 #include "FiguresText.h"
+#include "MarksModel.h"
+#include "MarksView.h"
+#include "TextBoxLayout.h"
 
 namespace {
+
+using namespace varnock::ui;
 
 // The form's sizes, in pixels at 96 dots per inch.
 // An outer 432 x 332 window on a classic frame (4-pixel borders, 19-pixel caption)
@@ -65,6 +71,10 @@ QLabel* MakeStrip(const QString& caption, const QString& name, QWidget* parent) 
 QPlainTextEdit* MakeBox(const QString& name, QWidget* parent) {
   auto* box = new QPlainTextEdit(parent);
   box->setObjectName(name);
+  // A document of its own whose layout stays quick on lines without a break.
+  auto* document = new QTextDocument(box);
+  document->setDocumentLayout(new TTextBoxLayout(document));
+  box->setDocument(document);
   box->setFont(BoxFont());
   box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -74,18 +84,25 @@ QPlainTextEdit* MakeBox(const QString& name, QWidget* parent) {
   return box;
 }
 
+// Threads one comparison may use: a long text (hundreds of thousands of characters) is
+// counted and aligned on two cores where there are two.
+unsigned ComparisonThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 2u); }
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
-  CreateControls();
-  FormCreate();
-}
-
-void TForm1::CreateControls() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QString::fromLatin1(ApplicationTitle));
   setFont(WindowFont());
+  CreateBoxes();
+  CreateStatusStrip();
+  CreateLayout();
+  CreateMarks();
+  CreateActions();
+  FormCreate();
+}
 
+void TForm1::CreateBoxes() {
   Panel1 = MakeStrip(QStringLiteral("  Expected"), QStringLiteral("Panel1"), this);
 
   Splitter1 = new QSplitter(Qt::Vertical, this);
@@ -111,7 +128,9 @@ void TForm1::CreateControls() {
   Splitter1->addWidget(receivedPane);
   Splitter1->setStretchFactor(0, 0);
   Splitter1->setStretchFactor(1, 1);
+}
 
+void TForm1::CreateStatusStrip() {
   Panel3 = new QWidget(this);
   Panel3->setObjectName(QStringLiteral("Panel3"));
   Panel3->setFixedHeight(kBottomHeight);
@@ -123,7 +142,9 @@ void TForm1::CreateControls() {
   Label1->setTextFormat(Qt::PlainText);
   Label1->move(kLabelPos);
   SetStatus(QStringLiteral("Ready"));
+}
 
+void TForm1::CreateLayout() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -136,17 +157,20 @@ void TForm1::CreateControls() {
   layout->activate();
   const int splitterHeight = kClientSize.height() - kStripHeight - kBottomHeight;
   Splitter1->setSizes({kExpectedHeight, splitterHeight - kSplitterWidth - kExpectedHeight});
+}
 
-  ExpectedMarker = new TBoxMarker(RichEdit1);
-  ExpectedMarker->setObjectName(QStringLiteral("ExpectedMarker"));
-  ReceivedMarker = new TBoxMarker(RichEdit2);
-  ReceivedMarker->setObjectName(QStringLiteral("ReceivedMarker"));
+void TForm1::CreateMarks() {
+  ExpectedMarks = new TMarksView(RichEdit1);
+  ExpectedMarks->setObjectName(QStringLiteral("ExpectedMarks"));
+  ReceivedMarks = new TMarksView(RichEdit2);
+  ReceivedMarks->setObjectName(QStringLiteral("ReceivedMarks"));
+}
 
+void TForm1::CreateActions() {
   // Expected box, then Compare, then received box.
   setTabOrder(RichEdit1, Button1);
   setTabOrder(Button1, RichEdit2);
   RichEdit1->setFocus();
-
   connect(Button1, &QPushButton::clicked, this, [this] { Run([this] { Button1Click(); }); });
 }
 
@@ -159,44 +183,47 @@ void TForm1::Button1Click() {
   ClearErrorMarks();
   Label1->repaint();
 
-  TBoxCharacters expected;
-  TBoxCharacters received;
-  ExpectedCodes = BoxToBaudot(*RichEdit1, BaudotLookup, expected);
-  ReceivedCodes = BoxToBaudot(*RichEdit2, BaudotLookup, received);
-  Errs = varnock::CountErrors(ExpectedCodes, ReceivedCodes, 0);
+  const TBoxText expected = ReadBox(*RichEdit1, BaudotLookup);
+  ExpectedCodes = expected.text.codes;
+  const TBoxText received = ReadBox(*RichEdit2, BaudotLookup);
+  ReceivedCodes = received.text.codes;
+  Errs = varnock::CountErrors(ExpectedCodes, ReceivedCodes, 0, {ComparisonThreads()});
   ComputeRates();
   const std::string separator = QLocale().decimalPoint().toStdString();
-  SetStatus(QString::fromStdString(
-      varnock::SummaryLine(ExpectedCodes.size(), Errs, CER, BER, separator)));
+  SetStatus(QString::fromStdString(varnock::SummaryLine(ExpectedCodes.size(), Errs, CER, BER, separator)));
   ShowErrorMarks(expected, received);
 }
 
-void TForm1::ShowErrorMarks(const TBoxCharacters& expected, const TBoxCharacters& received) {
+void TForm1::ShowErrorMarks(const TBoxText& expected, const TBoxText& received) {
   // The alignment's errors are the count's by construction; the summary line above
   // stays the count's own.
-  const varnock::TAlignment alignment = varnock::AlignCodes(ExpectedCodes, ReceivedCodes);
-  TComparisonMarks marks = MarkCharacters(alignment, ExpectedCodes, expected, ReceivedCodes, received);
-  ExpectedMarker->Show(std::move(marks.expected));
-  ReceivedMarker->Show(std::move(marks.received));
+  const varnock::TAlignment alignment =
+      varnock::AlignCodes(ExpectedCodes, ReceivedCodes, {ComparisonThreads()});
+  varnock::TComparisonMarks marks = varnock::MarkCharacters(alignment, expected.text, received.text);
+  // The sent box shows what went wrong; a shift lost on the way shows where it was printed.
+  std::erase_if(marks.expected,
+                [](const varnock::TCharacterMark& m) { return m.kind == varnock::TMarkKind::WrongShift; });
+  ExpectedMarks->Show(PlaceMarks(marks.expected, expected.units));
+  ReceivedMarks->Show(PlaceMarks(marks.received, received.units));
 
-  const varnock::TAlignmentFigures figures = varnock::ComputeAlignmentFigures(
-      alignment, ExpectedCodes, ReceivedCodes, expected.shifts, received.shifts);
+  const varnock::TAlignmentFigures figures =
+      varnock::ComputeAlignmentFigures(alignment, expected.text, received.text);
   const auto rows = FigureRows(figures, QLocale());
   Label1->setToolTip(FiguresTable(rows));
   Label1->setAccessibleDescription(FiguresLines(rows));
 }
 
 void TForm1::ClearErrorMarks() {
-  ExpectedMarker->Clear();
-  ReceivedMarker->Clear();
+  ExpectedMarks->Clear();
+  ReceivedMarks->Clear();
   Label1->setToolTip(QString());
   Label1->setAccessibleDescription(QString());
 }
 
 void TForm1::ComputeRates() {
   const varnock::TRates rates = varnock::ComputeRates(ExpectedCodes.size(), Errs);
-  CER = rates.CER;
-  BER = rates.BER;
+  CER = rates.cer;
+  BER = rates.ber;
 }
 
 void TForm1::SetStatus(const QString& text) {

@@ -6,8 +6,10 @@
 #include "Main.h"
 
 int main(int argc, char* argv[]) {
+  if (const auto status = varnock::ui::HandleCommandLine(argc, argv)) return *status;
+  varnock::ui::ExitPlainlyWithoutDisplay();
   QApplication app(argc, argv);
-  InitApplication(app);
+  varnock::ui::InitApplication(app);
   TForm1 Form1;
   Form1.show();
   return app.exec();

@@ -1,10 +1,12 @@
 #include "CliRunner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -57,11 +59,30 @@ std::filesystem::path Scratch::Write(const std::string& name, std::string_view b
 }
 
 CliResult Scratch::Run(const std::vector<std::string>& args, std::string_view stdinBytes,
-                       const std::map<std::string, std::string>& env) const {
-  // Plain files for the three streams: no pipes to drain, so no deadlock on big output.
-  const auto in = Write(".stdin", stdinBytes);
+                       const std::map<std::string, std::string>& env, Stdout stdoutTo) const {
+  Write(".stdin", stdinBytes);
+  return Spawn(args, ".stdin", env, stdoutTo);
+}
+
+CliResult Scratch::RunWithInputFile(const std::vector<std::string>& args,
+                                    const std::string& inputFile) const {
+  return Spawn(args, inputFile, {}, Stdout::File);
+}
+
+CliResult Scratch::RunWithFileSizeLimit(const std::vector<std::string>& args, long bytes,
+                                        bool ignoreSignal) const {
+  Write(".stdin", "");
+  return Spawn(args, ".stdin", {}, Stdout::File, bytes, ignoreSignal);
+}
+
+CliResult Scratch::Spawn(const std::vector<std::string>& args, const std::string& inputFile,
+                         const std::map<std::string, std::string>& env, Stdout stdoutTo,
+                         long fileSizeLimit, bool ignoreFileSizeSignal) const {
+  // Plain files for the streams: no pipes to drain, so no deadlock on big output.
+  const auto in = path_ / inputFile;
   const auto out = path_ / ".stdout";
   const auto err = path_ / ".stderr";
+  std::filesystem::remove(out);
 
   std::vector<std::string> argStrings = {VARNOCK_CLI_PATH};
   argStrings.insert(argStrings.end(), args.begin(), args.end());
@@ -73,14 +94,50 @@ CliResult Scratch::Run(const std::vector<std::string>& args, std::string_view st
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  int pipeFds[2] = {-1, -1};
+  if (stdoutTo == Stdout::ClosedPipe) Check(pipe(pipeFds) == 0 ? 0 : errno, "pipe");
   posix_spawn_file_actions_t actions;
   Check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
   posix_spawn_file_actions_addchdir_np(&actions, path_.c_str());
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  switch (stdoutTo) {
+    case Stdout::File:
+      posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      break;
+    case Stdout::Full:
+      posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+      break;
+    case Stdout::Closed:
+      posix_spawn_file_actions_addclose(&actions, 1);
+      break;
+    case Stdout::ClosedPipe:
+      posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+      posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+      posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+      break;
+  }
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  // A parent that ignores SIGPIPE (as many do) hands that on to the child.
+  using Handler = void (*)(int);
+  const Handler before = stdoutTo == Stdout::ClosedPipe ? std::signal(SIGPIPE, SIG_IGN) : nullptr;
+  if (stdoutTo == Stdout::ClosedPipe) close(pipeFds[0]);  // the reader is gone before it starts
+  // Limits and ignored signals are inherited: set them around the spawn only.
+  rlimit fileSize{};
+  getrlimit(RLIMIT_FSIZE, &fileSize);
+  const Handler xfsz = ignoreFileSizeSignal ? std::signal(SIGXFSZ, SIG_IGN) : nullptr;
+  if (fileSizeLimit >= 0) {
+    rlimit limited = fileSize;
+    limited.rlim_cur = static_cast<rlim_t>(fileSizeLimit);
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  if (fileSizeLimit >= 0) setrlimit(RLIMIT_FSIZE, &fileSize);
+  if (ignoreFileSizeSignal) std::signal(SIGXFSZ, xfsz);
+  if (stdoutTo == Stdout::ClosedPipe) {
+    std::signal(SIGPIPE, before);
+    close(pipeFds[1]);
+  }
   posix_spawn_file_actions_destroy(&actions);
   Check(rc, "posix_spawn " VARNOCK_CLI_PATH);
 
@@ -89,7 +146,8 @@ CliResult Scratch::Run(const std::vector<std::string>& args, std::string_view st
     if (errno != EINTR) throw std::system_error(errno, std::generic_category(), "waitpid");
   CliResult result;
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.out = ReadFile(out);
+  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
+  if (stdoutTo == Stdout::File) result.out = ReadFile(out);
   result.err = ReadFile(err);
   return result;
 }

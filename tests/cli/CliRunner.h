@@ -11,8 +11,17 @@ namespace varnock::cli::test {
 
 struct CliResult {
   int status = -1;  // exit status; -1 when the process did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   std::string out;  // standard output
   std::string err;  // standard error
+};
+
+// Where the tool's standard output goes.
+enum class Stdout {
+  File,         // a file, read back into CliResult::out
+  Full,         // /dev/full: every write fails with "No space left on device"
+  Closed,       // no standard output at all
+  ClosedPipe,   // a pipe whose reader has gone, with SIGPIPE ignored as a parent may leave it
 };
 
 // A scratch folder, removed with the object, in which the tool runs.
@@ -31,9 +40,21 @@ class Scratch {
   // The locale variables are cleared and LC_ALL=C set unless `env` gives others
   // (an empty value unsets a variable).
   CliResult Run(const std::vector<std::string>& args, std::string_view stdinBytes = {},
-                const std::map<std::string, std::string>& env = {}) const;
+                const std::map<std::string, std::string>& env = {},
+                Stdout stdoutTo = Stdout::File) const;
+  // The same, with standard input read from a file of the folder.
+  CliResult RunWithInputFile(const std::vector<std::string>& args, const std::string& inputFile) const;
+  // The same, with files it writes limited to `bytes` (RLIMIT_FSIZE): past it the tool is
+  // killed by SIGXFSZ, as an interrupted write would be, or with `ignoreSignal` its write
+  // fails with EFBIG.
+  CliResult RunWithFileSizeLimit(const std::vector<std::string>& args, long bytes,
+                                 bool ignoreSignal) const;
 
  private:
+  CliResult Spawn(const std::vector<std::string>& args, const std::string& inputFile,
+                  const std::map<std::string, std::string>& env, Stdout stdoutTo,
+                  long fileSizeLimit = -1, bool ignoreFileSizeSignal = false) const;
+
   std::filesystem::path path_;
 };
 

@@ -49,10 +49,19 @@ const StatusCase kCases[] = {
     {"Directory", {"expected.txt", "folder"}, 2, "", "folder: is a directory"},
     {"UnknownOption", {"--colour", "expected.txt", "good.txt"}, 2, "", "--colour"},
     {"NoReceivedFile", {"expected.txt"}, 2, "", "RECEIVED"},
-    {"NoFileAtAll", {}, 2, "", "EXPECTED"},
+    {"OnlyOptions", {"--json"}, 2, "", "EXPECTED"},
     {"StdinTwice", {"-", "-"}, 2, "", "standard input"},
     {"MaxCerNotANumber", {"--max-cer", "abc", "expected.txt", "good.txt"}, 2, "", "--max-cer"},
-    {"MaxCerWithComma", {"--max-cer", "0,05", "expected.txt", "good.txt"}, 2, "", "--max-cer"},
+    {"MaxCerWithComma", {"--max-cer", "0,05", "expected.txt", "good.txt"}, 2, "",
+     "--max-cer: '0,05': write the rate with a point, as 0.05"},
+    // The usual ways of writing a number.
+    {"MaxCerWithExponent", {"--max-cer", "1e-3", "expected.txt", "good.txt"}, 0, kLine0, ""},
+    {"MaxCerWithLeadingPoint", {"--max-cer", ".4", "expected.txt", "good.txt", "half.txt"}, 3,
+     "half.txt", ""},
+    {"MaxCerTwice", {"--max-cer", "0.1", "--max-cer=0.2", "expected.txt", "good.txt"}, 2, "",
+     "varnock-cli: --max-cer was given 2 times; give it once\n"},
+    {"EncodingTwice", {"--encoding", "utf-8", "--encoding", "utf-8", "expected.txt", "good.txt"},
+     2, "", "varnock-cli: --encoding was given 2 times; give it once\n"},
     {"MaxCerAboveOne", {"--max-cer", "1.5", "expected.txt", "good.txt"}, 2, "", "--max-cer"},
     {"MaxCerNegative", {"--max-cer=-0.1", "expected.txt", "good.txt"}, 2, "", "--max-cer"},
     {"MaxCerNan", {"--max-cer", "nan", "expected.txt", "good.txt"}, 2, "", "--max-cer"},
@@ -109,6 +118,16 @@ TEST_P(ExitStatusTest, StatusAndMessages) {
 
 INSTANTIATE_TEST_SUITE_P(Cli, ExitStatusTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliInfo, NoArgumentsAtAllGiveTheUsageAndWhereToReadMore) {
+  Scratch dir;
+  const CliResult r = dir.Run({});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
+            "Try 'varnock-cli --help' for more.\n");
+}
 
 TEST(CliInfo, HelpAndVersionGoToStandardOutputWithStatusZero) {
   Scratch dir;

@@ -83,7 +83,7 @@ TEST_F(CliHtml, ShowsBothTextsWholeAndEscaped) {
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(Shown(sent[0]), WithoutCr(kExpected));
   EXPECT_EQ(Shown(received[0]), kReceived);
-  EXPECT_NE(sent[0].find("QSL <span class=\"g\" title=\"sent &amp;, received ?, 2 bits\">&amp;"),
+  EXPECT_NE(sent[0].find("QSL <span class=\"g\" title=\"sent &quot;&amp;&quot;, received &quot;?&quot;, 2 bits\">&amp;"),
             std::string::npos)
       << sent[0];
   EXPECT_NE(sent[0].find("&#39;OK&#39; &quot;TU&quot;"), std::string::npos) << sent[0];

@@ -18,8 +18,8 @@ void ExpectRates(const json& entry, std::size_t chars, std::int32_t errors) {
   const TRates rates = ComputeRates(chars, errors);
   EXPECT_EQ(entry.at("chars").get<std::size_t>(), chars) << entry;
   EXPECT_EQ(entry.at("errors").get<std::int32_t>(), errors) << entry;
-  EXPECT_EQ(static_cast<float>(entry.at("cer").get<double>()), rates.CER) << entry;
-  EXPECT_EQ(static_cast<float>(entry.at("ber").get<double>()), rates.BER) << entry;
+  EXPECT_EQ(static_cast<float>(entry.at("cer").get<double>()), rates.cer) << entry;
+  EXPECT_EQ(static_cast<float>(entry.at("ber").get<double>()), rates.ber) << entry;
 }
 
 TEST(CliJson, ReportsEveryReceivedFileInOrderWithTheStoredRates) {
@@ -63,7 +63,7 @@ TEST(CliJson, RatesKeepFullSinglePrecision) {
   ExpectRates(doc.at("total"), 3, 1);
 }
 
-TEST(CliJson, HasNoTotalWhenNothingWasScoredAndPrintsNothingWithoutExpectedCodes) {
+TEST(CliJson, HasAZeroTotalWhenNothingWasScoredAndPrintsNothingWithoutExpectedCodes) {
   Scratch dir;
   dir.Write("expected.txt", "RYRY");
   dir.Write("bad.txt", "RY\tRY");
@@ -71,7 +71,10 @@ TEST(CliJson, HasNoTotalWhenNothingWasScoredAndPrintsNothingWithoutExpectedCodes
   EXPECT_EQ(noneScored.status, 1);
   const json doc = json::parse(noneScored.out);
   EXPECT_EQ(doc.at("received").size(), 1u);
-  EXPECT_FALSE(doc.contains("total")) << doc;
+  // Every documented key is there, so a consumer can rely on it.
+  EXPECT_EQ(doc.at("total"),
+            (json{{"files", 0}, {"chars", 0}, {"errors", 0}, {"cer", 0.0}, {"ber", 0.0}}))
+      << doc;
 
   const CliResult badExpected = dir.Run({"--json", "bad.txt", "expected.txt"});
   EXPECT_EQ(badExpected.status, 1);

@@ -20,14 +20,16 @@
 
 #include "Application.h"
 #include "BoxEncoding.h"
-#include "BoxMarker.h"
-#include "ErrorMarks.h"
-#include "Main.h"
+#include "MarksView.h"
+#include "FormControls.h"
 #include "ModalCatcher.h"
+
+using namespace varnock;
+using namespace varnock::ui;
 
 namespace {
 
-QChar KindLetter(TMarkKind kind) { return QStringLiteral("mgxs").at(static_cast<int>(kind)); }
+QChar KindLetter(TMarkKind kind) { return QStringLiteral(".mgxs").at(static_cast<int>(kind)); }
 
 // One letter per document position of a box as painted: '.' unmarked, 'm' missed,
 // 'g' garbled, 'x' extra, 's' wrong shift, '?' a selection without a mark kind, '!'
@@ -47,8 +49,8 @@ QString MarkPattern(const QPlainTextEdit* box) {
 // The same for every mark of the box, painted or scrolled away.
 QString AllMarks(const QPlainTextEdit* box) {
   QString pattern(box->document()->characterCount() - 1, u'.');
-  for (const TCharacterMark& mark : box->findChild<TBoxMarker*>()->marks())
-    pattern[mark.position] = pattern[mark.position] == u'.' ? KindLetter(mark.kind) : u'!';
+  for (const TBoxMark& mark : box->findChild<TMarksView*>()->marks())
+    pattern[mark.position] = pattern[mark.position] == u'.' ? KindLetter(mark.mark.kind) : u'!';
   return pattern;
 }
 
@@ -113,10 +115,10 @@ class ErrorMarksTest : public QObject {
 
   // Clicks Compare like a user; a modal box it opens is caught and closed.
   TCaughtBox Compare(const QString& expected, const QString& received) {
-    form->RichEdit1->setPlainText(expected);
-    form->RichEdit2->setPlainText(received);
+    RichEdit1(*form)->setPlainText(expected);
+    RichEdit2(*form)->setPlainText(received);
     TModalCatcher catcher;
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(Button1(*form), Qt::LeftButton);
     return catcher.caught();
   }
 
@@ -174,10 +176,10 @@ class ErrorMarksTest : public QObject {
     QFETCH(QString, receivedMarks);
     const TCaughtBox box = Compare(expected, received);
     QVERIFY2(!box.seen, qPrintable(box.text));
-    QCOMPARE(MarkPattern(form->RichEdit1), expectedMarks);
-    QCOMPARE(MarkPattern(form->RichEdit2), receivedMarks);
+    QCOMPARE(MarkPattern(RichEdit1(*form)), expectedMarks);
+    QCOMPARE(MarkPattern(RichEdit2(*form)), receivedMarks);
     // The marks lie over the text, never written into it.
-    for (QPlainTextEdit* box : {form->RichEdit1, form->RichEdit2}) {
+    for (QPlainTextEdit* box : {RichEdit1(*form), RichEdit2(*form)}) {
       QVERIFY(!box->document()->isUndoAvailable());
       for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next())
         for (const QTextLayout::FormatRange& range : block.textFormats())
@@ -210,12 +212,12 @@ class ErrorMarksTest : public QObject {
     const varnock::TByteArray e = codes(expected);
     const std::int32_t errs = varnock::CountErrors(e, codes(received), 0);
     const varnock::TRates rates = varnock::ComputeRates(e.size(), errs);
-    QCOMPARE(form->Label1->text(),
-             QString::fromStdString(varnock::SummaryLine(e.size(), errs, rates.CER, rates.BER, ".")));
-    QCOMPARE(form->Label1->size(), form->Label1->sizeHint());
+    QCOMPARE(Label1(*form)->text(),
+             QString::fromStdString(varnock::SummaryLine(e.size(), errs, rates.cer, rates.ber, ".")));
+    QCOMPARE(Label1(*form)->size(), Label1(*form)->sizeHint());
 
-    const QString expectedMarks = AllMarks(form->RichEdit1);
-    const QString receivedMarks = AllMarks(form->RichEdit2);
+    const QString expectedMarks = AllMarks(RichEdit1(*form));
+    const QString receivedMarks = AllMarks(RichEdit2(*form));
     QVERIFY(errs > 0);
     QCOMPARE(expectedMarks.count(u'm') + expectedMarks.count(u'g'), errs);
     QCOMPARE(receivedMarks.count(u'g'), expectedMarks.count(u'g'));
@@ -223,14 +225,14 @@ class ErrorMarksTest : public QObject {
     QCOMPARE(receivedMarks.count(u'm'), 0);
     QVERIFY(!expectedMarks.contains(u'!') && !receivedMarks.contains(u'!'));
     // What is painted agrees with the marks where it is painted.
-    for (const auto& [box, marks] : {std::pair{form->RichEdit1, expectedMarks}, {form->RichEdit2, receivedMarks}}) {
+    for (const auto& [box, marks] : {std::pair{RichEdit1(*form), expectedMarks}, {RichEdit2(*form), receivedMarks}}) {
       const QString painted = MarkPattern(box);
       QVERIFY(painted.contains(u'g') || painted.contains(u'm') || painted.contains(u'x'));
       for (int p = 0; p < painted.size(); ++p)
         if (painted[p] != u'.') QCOMPARE(painted[p], marks[p]);
     }
     // Only characters that are counted carry a mark.
-    for (const auto& [box, marks] : {std::pair{form->RichEdit1, expectedMarks}, {form->RichEdit2, receivedMarks}}) {
+    for (const auto& [box, marks] : {std::pair{RichEdit1(*form), expectedMarks}, {RichEdit2(*form), receivedMarks}}) {
       const QString text = BoxText(*box);
       for (int p = 0; p < marks.size(); ++p)
         if (marks[p] != u'.') QVERIFY2(!text[p].isSpace(), qPrintable(QString::number(p)));
@@ -244,24 +246,24 @@ class ErrorMarksTest : public QObject {
     const int farGarble = 30 * line.size() + 7;
     received[farGarble] = u'T';
     QVERIFY(!Compare(line.repeated(100), received).seen);
-    QCOMPARE(AllMarks(form->RichEdit2).indexOf(u'g'), farGarble);
+    QCOMPARE(AllMarks(RichEdit2(*form)).indexOf(u'g'), farGarble);
 
-    QScrollBar* bar = form->RichEdit2->verticalScrollBar();
+    QScrollBar* bar = RichEdit2(*form)->verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTextCursor cursor(form->RichEdit2->document());
+    QTextCursor cursor(RichEdit2(*form)->document());
     cursor.setPosition(farGarble);
-    form->RichEdit2->setTextCursor(cursor);
-    form->RichEdit2->centerCursor();
+    RichEdit2(*form)->setTextCursor(cursor);
+    RichEdit2(*form)->centerCursor();
     QVERIFY(bar->value() > 0 && bar->value() < bar->maximum());
-    QCOMPARE(MarkPattern(form->RichEdit2).indexOf(u'g'), farGarble);
-    QCOMPARE(ToolTipAt(form->RichEdit2, farGarble, 0.5), QString("sent Y, received T, 2 bits"));
+    QCOMPARE(MarkPattern(RichEdit2(*form)).indexOf(u'g'), farGarble);
+    QCOMPARE(ToolTipAt(RichEdit2(*form), farGarble, 0.5), QString("sent Y, received T, 2 bits"));
 
     // Back at the top, then unwrapped in a bigger window: the first screen now reaches
     // past the garble.
-    form->RichEdit2->moveCursor(QTextCursor::Start);
+    RichEdit2(*form)->moveCursor(QTextCursor::Start);
     QCOMPARE(bar->value(), 0);
     form->resize(1600, 700);
-    QTRY_COMPARE(MarkPattern(form->RichEdit2).indexOf(u'g'), farGarble);
+    QTRY_COMPARE(MarkPattern(RichEdit2(*form)).indexOf(u'g'), farGarble);
   }
 
   void tooltip_data() {
@@ -328,9 +330,9 @@ class ErrorMarksTest : public QObject {
     QFETCH(bool, expectedKeeps);
     QFETCH(bool, receivedKeeps);
     QVERIFY(!Compare("RYRY ABC", "RYTY AC Q").seen);
-    const QString summary = form->Label1->text();
-    const QString expectedMarks = MarkPattern(form->RichEdit1);
-    const QString receivedMarks = MarkPattern(form->RichEdit2);
+    const QString summary = Label1(*form)->text();
+    const QString expectedMarks = MarkPattern(RichEdit1(*form));
+    const QString receivedMarks = MarkPattern(RichEdit2(*form));
     QCOMPARE(expectedMarks, QString("..g...m."));
     QCOMPARE(receivedMarks, QString("..g.....x"));
 
@@ -349,17 +351,17 @@ class ErrorMarksTest : public QObject {
       QVERIFY(edited->textCursor().hasSelection());
     }
 
-    QCOMPARE(MarkPattern(form->RichEdit1), expectedKeeps ? expectedMarks : QString(".").repeated(BoxText(*form->RichEdit1).size()));
-    QCOMPARE(MarkPattern(form->RichEdit2), receivedKeeps ? receivedMarks : QString(".").repeated(BoxText(*form->RichEdit2).size()));
+    QCOMPARE(MarkPattern(RichEdit1(*form)), expectedKeeps ? expectedMarks : QString(".").repeated(BoxText(*RichEdit1(*form)).size()));
+    QCOMPARE(MarkPattern(RichEdit2(*form)), receivedKeeps ? receivedMarks : QString(".").repeated(BoxText(*RichEdit2(*form)).size()));
     // What the tooltips say follows what is shown.
-    QCOMPARE(ToolTipAt(form->RichEdit1, 2, 0.5), expectedKeeps ? QString("sent R, received T, 3 bits") : QString());
-    QCOMPARE(ToolTipAt(form->RichEdit2, 2, 0.5), receivedKeeps ? QString("sent R, received T, 3 bits") : QString());
-    QCOMPARE(form->Label1->text(), summary);
+    QCOMPARE(ToolTipAt(RichEdit1(*form), 2, 0.5), expectedKeeps ? QString("sent R, received T, 3 bits") : QString());
+    QCOMPARE(ToolTipAt(RichEdit2(*form), 2, 0.5), receivedKeeps ? QString("sent R, received T, 3 bits") : QString());
+    QCOMPARE(Label1(*form)->text(), summary);
 
     // The next Compare marks both boxes afresh.
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QVERIFY(MarkPattern(form->RichEdit1).contains(u'g'));
-    QVERIFY(MarkPattern(form->RichEdit2).contains(u'g'));
+    QTest::mouseClick(Button1(*form), Qt::LeftButton);
+    QVERIFY(MarkPattern(RichEdit1(*form)).contains(u'g'));
+    QVERIFY(MarkPattern(RichEdit2(*form)).contains(u'g'));
   }
 
   // Marks left from the comparison before would describe other texts.
@@ -380,24 +382,24 @@ class ErrorMarksTest : public QObject {
     QFETCH(QString, box);
     QFETCH(QString, selected);
     QVERIFY(!Compare("RYRY ABC", "RYTY AC Q").seen);
-    QVERIFY(!form->RichEdit1->extraSelections().isEmpty());
-    QVERIFY(!form->Label1->toolTip().isEmpty());
+    QVERIFY(!RichEdit1(*form)->extraSelections().isEmpty());
+    QVERIFY(!Label1(*form)->toolTip().isEmpty());
 
     // The same characters stay where the marks were, in the box that does encode.
-    form->RichEdit1->setPlainText(expected);
-    form->RichEdit2->setPlainText(received);
+    RichEdit1(*form)->setPlainText(expected);
+    RichEdit2(*form)->setPlainText(received);
     {
       TModalCatcher catcher;
-      QTest::mouseClick(form->Button1, Qt::LeftButton);
+      QTest::mouseClick(Button1(*form), Qt::LeftButton);
       QVERIFY(catcher.caught().seen);
     }
-    QVERIFY(form->RichEdit1->extraSelections().isEmpty());
-    QVERIFY(form->RichEdit2->extraSelections().isEmpty());
-    QCOMPARE(ToolTipAt(form->RichEdit1, 2, 0.5), QString());
-    QCOMPARE(ToolTipAt(form->RichEdit2, 2, 0.5), QString());
-    QCOMPARE(form->Label1->text(), QString());
-    QCOMPARE(form->Label1->toolTip(), QString());
-    QCOMPARE(form->Label1->accessibleDescription(), QString());
+    QVERIFY(RichEdit1(*form)->extraSelections().isEmpty());
+    QVERIFY(RichEdit2(*form)->extraSelections().isEmpty());
+    QCOMPARE(ToolTipAt(RichEdit1(*form), 2, 0.5), QString());
+    QCOMPARE(ToolTipAt(RichEdit2(*form), 2, 0.5), QString());
+    QCOMPARE(Label1(*form)->text(), QString());
+    QCOMPARE(Label1(*form)->toolTip(), QString());
+    QCOMPARE(Label1(*form)->accessibleDescription(), QString());
     QCOMPARE(Box(box)->textCursor().selectedText(), selected);
   }
 
@@ -466,16 +468,16 @@ class ErrorMarksTest : public QObject {
     QFETCH(QStringList, rows);
     QLocale::setDefault(locale);
     QVERIFY(!Compare(expected, received).seen);
-    QCOMPARE(form->Label1->text(), summary);
-    QCOMPARE(TooltipRows(form->Label1->toolTip()), rows);
-    QCOMPARE(form->Label1->accessibleDescription(), rows.join('\n'));
+    QCOMPARE(Label1(*form)->text(), summary);
+    QCOMPARE(TooltipRows(Label1(*form)->toolTip()), rows);
+    QCOMPARE(Label1(*form)->accessibleDescription(), rows.join('\n'));
 
     // Shown where the user rests the mouse on the status line.
     QToolTip::hideText();
     QVERIFY(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
-    const QPoint middle = form->Label1->rect().center();
-    QHelpEvent event(QEvent::ToolTip, middle, form->Label1->mapToGlobal(middle));
-    QApplication::sendEvent(form->Label1, &event);
+    const QPoint middle = Label1(*form)->rect().center();
+    QHelpEvent event(QEvent::ToolTip, middle, Label1(*form)->mapToGlobal(middle));
+    QApplication::sendEvent(Label1(*form), &event);
     QVERIFY(QToolTip::isVisible());
     QCOMPARE(TooltipRows(QToolTip::text()), rows);
   }
@@ -484,7 +486,7 @@ class ErrorMarksTest : public QObject {
   // selection's colour and from the box's white.
   void markColours() {
     const TMarkKind kinds[] = {TMarkKind::Missed, TMarkKind::Garbled, TMarkKind::Extra, TMarkKind::WrongShift};
-    const QColor highlight = form->RichEdit1->palette().color(QPalette::Highlight);
+    const QColor highlight = RichEdit1(*form)->palette().color(QPalette::Highlight);
     QList<QColor> seen;
     for (const TMarkKind kind : kinds) {
       const QTextCharFormat format = MarkFormat(kind);
@@ -503,7 +505,7 @@ class ErrorMarksTest : public QObject {
   // selection across marks stays visible.
   void selectionOverMarks() {
     QVERIFY(!Compare("RYRY", "RYTY").seen);
-    QPlainTextEdit* box = form->RichEdit2;
+    QPlainTextEdit* box = RichEdit2(*form);
     QTextCursor cursor(box->document());
     cursor.setPosition(2);
     const QRect left = box->cursorRect(cursor);

@@ -12,12 +12,16 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <memory>
 
 #include "Application.h"
 #include "ErrorBox.h"
-#include "Main.h"
+#include "FormControls.h"
 #include "ModalCatcher.h"
+
+using namespace varnock;
+using namespace varnock::ui;
 
 namespace {
 
@@ -44,10 +48,10 @@ class MainWindowTest : public QObject {
 
   // Clicks Compare like a user; any modal box it opens is caught and closed.
   TCaughtBox Compare(const QString& expected, const QString& received) {
-    form->RichEdit1->setPlainText(expected);
-    form->RichEdit2->setPlainText(received);
-    TModalCatcher catcher([this](QWidget*) { return form->Label1->text(); });
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    RichEdit1(*form)->setPlainText(expected);
+    RichEdit2(*form)->setPlainText(received);
+    TModalCatcher catcher([this](QWidget*) { return Label1(*form)->text(); });
+    QTest::mouseClick(Button1(*form), Qt::LeftButton);
     return catcher.caught();
   }
 
@@ -71,23 +75,23 @@ class MainWindowTest : public QObject {
     QCOMPARE(form->objectName(), QString("Form1"));
     QCOMPARE(form->windowTitle(), QString("Varnock"));
     const std::pair<QWidget*, const char*> named[] = {
-        {form->Panel1, "Panel1"},   {form->RichEdit1, "RichEdit1"}, {form->Panel2, "Panel2"},
-        {form->Panel3, "Panel3"},   {form->RichEdit2, "RichEdit2"}, {form->Splitter1, "Splitter1"},
-        {form->Button1, "Button1"}, {form->Label1, "Label1"}};
+        {Panel1(*form), "Panel1"},   {RichEdit1(*form), "RichEdit1"}, {Panel2(*form), "Panel2"},
+        {Panel3(*form), "Panel3"},   {RichEdit2(*form), "RichEdit2"}, {Splitter1(*form), "Splitter1"},
+        {Button1(*form), "Button1"}, {Label1(*form), "Label1"}};
     for (const auto& [widget, name] : named)
       QCOMPARE(form->findChild<QWidget*>(name), widget);
 
-    QCOMPARE(form->Panel1->text(), QString("  Expected"));
-    QCOMPARE(form->Panel2->text(), QString("  Received"));
-    QCOMPARE(form->Button1->text(), QString("Compare"));
-    QCOMPARE(form->Label1->text(), QString("Ready"));
+    QCOMPARE(Panel1(*form)->text(), QString("  Expected"));
+    QCOMPARE(Panel2(*form)->text(), QString("  Received"));
+    QCOMPARE(Button1(*form)->text(), QString("Compare"));
+    QCOMPARE(Label1(*form)->text(), QString("Ready"));
 
-    QCOMPARE(form->RichEdit1->toPlainText(), kDefaultText);
-    QCOMPARE(form->RichEdit1->document()->blockCount(), 46);
-    QCOMPARE(form->RichEdit1->document()->lastBlock().text(), QString("ABCDEFGHIJKLMNOPQRSTUVWX"));
-    QVERIFY(form->RichEdit2->toPlainText().isEmpty());
+    QCOMPARE(RichEdit1(*form)->toPlainText(), kDefaultText);
+    QCOMPARE(RichEdit1(*form)->document()->blockCount(), 46);
+    QCOMPARE(RichEdit1(*form)->document()->lastBlock().text(), QString("ABCDEFGHIJKLMNOPQRSTUVWX"));
+    QVERIFY(RichEdit2(*form)->toPlainText().isEmpty());
 
-    for (QPlainTextEdit* box : {form->RichEdit1, form->RichEdit2}) {
+    for (QPlainTextEdit* box : {RichEdit1(*form), RichEdit2(*form)}) {
       const QFontInfo font(box->font());
       QVERIFY2(font.fixedPitch(), qPrintable(font.family()));
       QCOMPARE(font.pixelSize(), 12);
@@ -100,55 +104,55 @@ class MainWindowTest : public QObject {
   void geometry() {
     QCOMPARE(form->frameGeometry().topLeft(), QPoint(423, 115));
     QCOMPARE(form->size(), QSize(424, 305));
-    QCOMPARE(InWindow(form->Panel1), QRect(0, 0, 424, 14));
-    QCOMPARE(InWindow(form->RichEdit1), QRect(0, 14, 424, 89));
-    QCOMPARE(HandleBar(form->Splitter1), QRect(0, 103, 424, 3));
-    QCOMPARE(InWindow(form->Panel2), QRect(0, 106, 424, 14));
-    QCOMPARE(InWindow(form->RichEdit2), QRect(0, 120, 424, 148));
-    QCOMPARE(InWindow(form->Panel3), QRect(0, 268, 424, 37));
-    QCOMPARE(form->Button1->geometry(), QRect(8, 8, 75, 25));
-    QCOMPARE(form->Label1->pos(), QPoint(100, 16));
-    QCOMPARE(form->Label1->size(), form->Label1->sizeHint());
+    QCOMPARE(InWindow(Panel1(*form)), QRect(0, 0, 424, 14));
+    QCOMPARE(InWindow(RichEdit1(*form)), QRect(0, 14, 424, 89));
+    QCOMPARE(HandleBar(Splitter1(*form)), QRect(0, 103, 424, 3));
+    QCOMPARE(InWindow(Panel2(*form)), QRect(0, 106, 424, 14));
+    QCOMPARE(InWindow(RichEdit2(*form)), QRect(0, 120, 424, 148));
+    QCOMPARE(InWindow(Panel3(*form)), QRect(0, 268, 424, 37));
+    QCOMPARE(Button1(*form)->geometry(), QRect(8, 8, 75, 25));
+    QCOMPARE(Label1(*form)->pos(), QPoint(100, 16));
+    QCOMPARE(Label1(*form)->size(), Label1(*form)->sizeHint());
   }
 
   void tabGoesExpectedThenCompareThenReceived() {
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QCOMPARE(QApplication::focusWidget(), form->RichEdit1);
-    QTest::keyClick(form->RichEdit1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->Button1);
-    QTest::keyClick(form->Button1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), form->RichEdit2);
-    QCOMPARE(form->RichEdit1->toPlainText(), kDefaultText);  // no tab typed into it
+    QCOMPARE(QApplication::focusWidget(), RichEdit1(*form));
+    QTest::keyClick(RichEdit1(*form), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Button1(*form));
+    QTest::keyClick(Button1(*form), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), RichEdit2(*form));
+    QCOMPARE(RichEdit1(*form)->toPlainText(), kDefaultText);  // no tab typed into it
   }
 
   // Dragging the handle sizes the expected box; a taller window gives the received box the room.
   void splitterAndResize() {
-    QWidget* handle = form->Splitter1->handle(1);
+    QWidget* handle = Splitter1(*form)->handle(1);
     const QPoint grip = handle->rect().center();
     QTest::mousePress(handle, Qt::LeftButton, {}, grip);
     QTest::mouseMove(handle, grip + QPoint(0, 20));
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 20));
     // Qt may land a pixel short of the mouse; what matters is that the boxes trade height.
-    const int grown = form->RichEdit1->height() - 89;
+    const int grown = RichEdit1(*form)->height() - 89;
     QVERIFY2(grown >= 19 && grown <= 20, qPrintable(QString::number(grown)));
-    QCOMPARE(InWindow(form->RichEdit1).top(), 14);
-    QCOMPARE(HandleBar(form->Splitter1).top(), InWindow(form->RichEdit1).bottom() + 1);
-    QCOMPARE(InWindow(form->Panel2).top(), HandleBar(form->Splitter1).bottom() + 1);
-    QCOMPARE(InWindow(form->RichEdit2), QRect(0, 120 + grown, 424, 148 - grown));
+    QCOMPARE(InWindow(RichEdit1(*form)).top(), 14);
+    QCOMPARE(HandleBar(Splitter1(*form)).top(), InWindow(RichEdit1(*form)).bottom() + 1);
+    QCOMPARE(InWindow(Panel2(*form)).top(), HandleBar(Splitter1(*form)).bottom() + 1);
+    QCOMPARE(InWindow(RichEdit2(*form)), QRect(0, 120 + grown, 424, 148 - grown));
 
     form->resize(500, 355);
-    QTRY_COMPARE(InWindow(form->Panel3), QRect(0, 318, 500, 37));
-    QCOMPARE(InWindow(form->RichEdit1), QRect(0, 14, 500, 89 + grown));
-    QCOMPARE(InWindow(form->RichEdit2), QRect(0, 120 + grown, 500, 198 - grown));
+    QTRY_COMPARE(InWindow(Panel3(*form)), QRect(0, 318, 500, 37));
+    QCOMPARE(InWindow(RichEdit1(*form)), QRect(0, 14, 500, 89 + grown));
+    QCOMPARE(InWindow(RichEdit2(*form)), QRect(0, 120 + grown, 500, 198 - grown));
   }
 
   void compareAtStart() {
     TModalCatcher catcher;
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
+    QTest::mouseClick(Button1(*form), Qt::LeftButton);
     QVERIFY(!catcher.caught().seen);
-    QCOMPARE(form->Label1->text(), QString("Chars: 904     Errs: 904     CER: 1.0000     BER: 1.0000"));
-    QCOMPARE(form->ExpectedCodes.size(), std::size_t{904});
-    QVERIFY(form->ReceivedCodes.empty());
+    QCOMPARE(Label1(*form)->text(), QString("Chars: 904     Errs: 904     CER: 1.0000     BER: 1.0000"));
+    QCOMPARE(form->expectedCodes().size(), std::size_t{904});
+    QVERIFY(form->receivedCodes().empty());
   }
 
   void compare_data() {
@@ -188,36 +192,36 @@ class MainWindowTest : public QObject {
     QFETCH(QLocale, locale);
     QFETCH(QString, summary);
     QLocale::setDefault(locale);
-    form->Label1->setText("previous result");
+    Label1(*form)->setText("previous result");
     const TCaughtBox box = Compare(expected, received);
     QVERIFY2(!box.seen, qPrintable(box.text));
-    QCOMPARE(form->Label1->text(), summary);
-    QCOMPARE(form->Label1->size(), form->Label1->sizeHint());
+    QCOMPARE(Label1(*form)->text(), summary);
+    QCOMPARE(Label1(*form)->size(), Label1(*form)->sizeHint());
     // The whole line is readable: it ends inside the bottom strip.
-    QVERIFY(form->Label1->geometry().right() < form->Panel3->width());
+    QVERIFY(Label1(*form)->geometry().right() < Panel3(*form)->width());
   }
 
   // Text comes into the boxes through the clipboard, with formatting left behind.
   void pastePlainText() {
-    form->RichEdit1->selectAll();
-    form->RichEdit1->copy();
-    form->RichEdit2->paste();
-    QCOMPARE(form->RichEdit2->toPlainText(), kDefaultText);
+    RichEdit1(*form)->selectAll();
+    RichEdit1(*form)->copy();
+    RichEdit2(*form)->paste();
+    QCOMPARE(RichEdit2(*form)->toPlainText(), kDefaultText);
 
     auto* mime = new QMimeData;
     mime->setHtml("<p><b style=\"color:red\">RY</b><i>TY</i></p>");
     mime->setText("RYTY");
     QGuiApplication::clipboard()->setMimeData(mime);
-    form->RichEdit1->clear();
-    form->RichEdit1->paste();
-    QCOMPARE(form->RichEdit1->toPlainText(), QString("RYTY"));
-    QTextCursor cursor(form->RichEdit1->document());
+    RichEdit1(*form)->clear();
+    RichEdit1(*form)->paste();
+    QCOMPARE(RichEdit1(*form)->toPlainText(), QString("RYTY"));
+    QTextCursor cursor(RichEdit1(*form)->document());
     cursor.setPosition(1);
     QCOMPARE(cursor.charFormat().fontWeight(), QFont::Normal);
     QVERIFY(!cursor.charFormat().hasProperty(QTextFormat::ForegroundBrush));
 
-    QTest::mouseClick(form->Button1, Qt::LeftButton);
-    QCOMPARE(form->Label1->text(), QString("Chars: 4     Errs: 0     CER: 0.0000     BER: 0.0000"));
+    QTest::mouseClick(Button1(*form), Qt::LeftButton);
+    QCOMPARE(Label1(*form)->text(), QString("Chars: 4     Errs: 0     CER: 0.0000     BER: 0.0000"));
   }
 
   void encodingFailure_data() {
@@ -264,7 +268,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(caught.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(caught.text, message);
     QCOMPARE(caught.note, QString());  // status line while the box was up
-    QCOMPARE(form->Label1->text(), QString());
+    QCOMPARE(Label1(*form)->text(), QString());
 
     auto* failing = form->findChild<QPlainTextEdit*>(box);
     QCOMPARE(failing->textCursor().selectedText(), selected);
@@ -273,27 +277,58 @@ class MainWindowTest : public QObject {
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(QApplication::focusWidget(), failing);
-    QPlainTextEdit* other = failing == form->RichEdit1 ? form->RichEdit2 : form->RichEdit1;
+    QPlainTextEdit* other = failing == RichEdit1(*form) ? RichEdit2(*form) : RichEdit1(*form);
     QVERIFY(!other->textCursor().hasSelection());
 
     // The window goes on working.
     QCOMPARE(Compare("RYRY", "RYRY").seen, false);
-    QCOMPARE(form->Label1->text(), QString("Chars: 4     Errs: 0     CER: 0.0000     BER: 0.0000"));
+    QCOMPARE(Label1(*form)->text(), QString("Chars: 4     Errs: 0     CER: 0.0000     BER: 0.0000"));
   }
 
   // A failing received box leaves the new expected codes and the rest of the old result.
   void failureInReceivedKeepsTheLastResult() {
     QCOMPARE(Compare("RYRY", "RYTY").seen, false);
-    const varnock::TByteArray oldReceived = form->ReceivedCodes;
+    const varnock::TByteArray oldReceived = form->receivedCodes();
     QVERIFY(Compare("ABC", "A@").seen);
-    QCOMPARE(form->ExpectedCodes.size(), std::size_t{3});
-    QCOMPARE(form->ReceivedCodes, oldReceived);
-    QCOMPARE(form->Errs, 1);
-    QCOMPARE(form->CER, 0.25f);
-    QVERIFY(form->BER > 0.0558f && form->BER < 0.0560f);
+    QCOMPARE(form->expectedCodes().size(), std::size_t{3});
+    QCOMPARE(form->receivedCodes(), oldReceived);
+    QCOMPARE(form->errs(), 1);
+    QCOMPARE(form->cer(), 0.25f);
+    QVERIFY(form->ber() > 0.0558f && form->ber() < 0.0560f);
 
     QVERIFY(Compare("A@", "RY").seen);
-    QCOMPARE(form->ExpectedCodes.size(), std::size_t{3});
+    QCOMPARE(form->expectedCodes().size(), std::size_t{3});
+  }
+
+  // A line without a break opportunity is laid out by breaking anywhere (quick), the text
+  // itself untouched; the box goes back to word wrapping once no such line is left.
+  void longLinesWithoutBreaksWrapAnywhere() {
+    const auto wrapMode = [](QPlainTextEdit* box) { return box->document()->defaultTextOption().wrapMode(); };
+    QCOMPARE(wrapMode(RichEdit1(*form)), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QString run = QString("RY").repeated(5000);  // 10,000 characters, no break
+    RichEdit2(*form)->setPlainText(QStringLiteral("CQ CQ DE DL2KVW\n") + run);
+    QCOMPARE(wrapMode(RichEdit2(*form)), QTextOption::WrapAnywhere);
+    QCOMPARE(wrapMode(RichEdit1(*form)), QTextOption::WrapAtWordBoundaryOrAnywhere);
+
+    // Typing into the long line: the text is exactly what was typed, and Compare counts it.
+    QTextCursor cursor(RichEdit2(*form)->document());
+    cursor.movePosition(QTextCursor::End);
+    RichEdit2(*form)->setTextCursor(cursor);
+    RichEdit2(*form)->setFocus();
+    QTest::keyClicks(RichEdit2(*form), "RY");
+    QCOMPARE(RichEdit2(*form)->toPlainText(), QStringLiteral("CQ CQ DE DL2KVW\n") + run + "RY");
+    RichEdit1(*form)->setPlainText(run);
+    QTest::mouseClick(Button1(*form), Qt::LeftButton);
+    QCOMPARE(Label1(*form)->text(), QString("Chars: 10000     Errs: 0     CER: 0.0000     BER: 0.0000"));
+
+    // Spaces every few characters: words again, wrapped at their boundaries.
+    RichEdit2(*form)->setPlainText(QString("RYRY ").repeated(2000));
+    QCOMPARE(wrapMode(RichEdit2(*form)), QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Deleting the long run by editing gives word wrapping back too.
+    QCOMPARE(wrapMode(RichEdit1(*form)), QTextOption::WrapAnywhere);
+    RichEdit1(*form)->selectAll();
+    QTest::keyClicks(RichEdit1(*form), "RYRY");
+    QCOMPARE(wrapMode(RichEdit1(*form)), QTextOption::WrapAtWordBoundaryOrAnywhere);
   }
 
   void fullStop_data() {

@@ -26,9 +26,12 @@
 #include <utility>
 
 #include "Application.h"
-#include "BoxMarker.h"
-#include "Main.h"
+#include "FormControls.h"
+#include "MarksView.h"
 #include "ModalCatcher.h"
+
+using namespace varnock;
+using namespace varnock::ui;
 
 namespace {
 
@@ -71,37 +74,37 @@ int main(int argc, char* argv[]) {
   Form1.show();
   QTimer::singleShot(300, [&] {
     save(&Form1, "varnock-window.png");
-    Form1.Button1->click();
+    Button1(Form1)->click();
     save(&Form1, "varnock-window-result.png");
-    Form1.RichEdit1->setPlainText("RYRY");
-    Form1.RichEdit2->setPlainText(QString::fromUtf8("RYR\u00E9Y"));
+    RichEdit1(Form1)->setPlainText("RYRY");
+    RichEdit2(Form1)->setPlainText(QString::fromUtf8("RYR\u00E9Y"));
     {
       TModalCatcher catcher([&](QWidget* box) {
         save(box, "varnock-error-box.png");
         return QString();
       });
-      Form1.Button1->click();
+      Button1(Form1)->click();
     }
     save(&Form1, "varnock-window-error.png");
 
-    Form1.RichEdit1->setPlainText(ReadExample("expected.txt"));
-    Form1.RichEdit2->setPlainText(ReadExample("decoder-c.txt"));
-    Form1.Button1->click();
+    RichEdit1(Form1)->setPlainText(ReadExample("expected.txt"));
+    RichEdit2(Form1)->setPlainText(ReadExample("decoder-c.txt"));
+    Button1(Form1)->click();
     save(&Form1, "varnock-window-marks.png");
 
     // A selection over marked characters in the received box, as a user makes to copy.
-    QTextCursor selection(Form1.RichEdit2->document());
+    QTextCursor selection(RichEdit2(Form1)->document());
     selection.setPosition(10);
     selection.setPosition(40, QTextCursor::KeepAnchor);
-    Form1.RichEdit2->setTextCursor(selection);
+    RichEdit2(Form1)->setTextCursor(selection);
     save(&Form1, "varnock-window-marks-selection.png");
-    Form1.RichEdit2->moveCursor(QTextCursor::Start);
+    RichEdit2(Form1)->moveCursor(QTextCursor::Start);
 
     // Tooltips are windows of their own; each is grabbed once it is up.
-    const auto* marker = Form1.RichEdit2->findChild<TBoxMarker*>();
-    for (const TCharacterMark& mark : marker->marks()) {
-      if (mark.kind != TMarkKind::Garbled) continue;
-      HoverCharacter(Form1.RichEdit2, mark.position);
+    const auto* marker = RichEdit2(Form1)->findChild<TMarksView*>();
+    for (const TBoxMark& mark : marker->marks()) {
+      if (mark.mark.kind != TMarkKind::Garbled) continue;
+      HoverCharacter(RichEdit2(Form1), mark.position);
       break;
     }
     QApplication::processEvents();
@@ -110,17 +113,17 @@ int main(int argc, char* argv[]) {
     QToolTip::hideText();
 
     // Scrolled to where the decoder lost a figures shift.
-    for (auto [box, line] : {std::pair{Form1.RichEdit1, "1234567890 - '"},
-                             std::pair{Form1.RichEdit2, "1234567890 a s"}}) {
+    for (auto [box, line] : {std::pair{RichEdit1(Form1), "1234567890 - '"},
+                             std::pair{RichEdit2(Form1), "1234567890 a s"}}) {
       box->setTextCursor(box->document()->find(QString::fromLatin1(line)));
       box->centerCursor();
       box->moveCursor(QTextCursor::StartOfBlock);
     }
     save(&Form1, "varnock-window-marks-shift.png");
 
-    const QPoint middle = Form1.Label1->rect().center();
-    QHelpEvent onStatus(QEvent::ToolTip, middle, Form1.Label1->mapToGlobal(middle));
-    QApplication::sendEvent(Form1.Label1, &onStatus);
+    const QPoint middle = Label1(Form1)->rect().center();
+    QHelpEvent onStatus(QEvent::ToolTip, middle, Label1(Form1)->mapToGlobal(middle));
+    QApplication::sendEvent(Label1(Form1), &onStatus);
     QApplication::processEvents();
     if (QWidget* tip = ShownToolTip()) save(tip, "varnock-figures-tooltip.png");
     else saved = false, std::fprintf(stderr, "no tooltip on the status line\n");

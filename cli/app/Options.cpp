@@ -1,0 +1,213 @@
+#include "app/Options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <charconv>
+#include <utility>
+
+#include "input/InputFile.h"
+
+namespace varnock::cli {
+namespace {
+
+constexpr const char* kDescription =
+    "Scores RTTY (Baudot) decoder printouts against the text that was sent.\n"
+    "Both texts are turned into ITA2 codes: a character printed in the wrong shift is no\n"
+    "error, spaces and line breaks are not counted, characters received in excess cost\n"
+    "nothing. Only sent characters that are missing or garbled count.";
+
+constexpr const char* kFooter =
+    "Output:\n"
+    "  One RECEIVED file: the line \"Chars: N     Errs: N     CER: 0.0000     BER: 0.0000\".\n"
+    "  Several: a table, one row per file in the order given, and a Total row that sums\n"
+    "  the errors of all scored files against the expected characters times their number\n"
+    "  (the CER of the decoders taken together, their mean CER). Rates use the decimal\n"
+    "  separator of LC_ALL / LC_NUMERIC / LANG.\n"
+    "  --json: {\"expected\": {file, chars}, \"received\": [{file, chars, errors, cer, ber}\n"
+    "  or {file, error}, ...], \"total\": {files, chars, errors, cer, ber}}, \"total\" always\n"
+    "  (with \"files\": 0 when none was scored). Rates are the single-precision values, in\n"
+    "  the shortest form that reads back as the same float.\n"
+    "\n"
+    "Where the errors are:\n"
+    "  --diff prints for each scored RECEIVED file a line \"--- FILE: ...\" with its figures\n"
+    "  and the expected text with the errors marked, then the usual output. Piped (or with\n"
+    "  --color never) the marks are:\n"
+    "    [R>T]   R was sent and arrived garbled, printed as T\n"
+    "    {R}     R was sent and is missing; {THE FOX} for a run of them\n"
+    "    <xy>    x and y were printed in excess, at the place they were printed (no error)\n"
+    "    ~THE~   THE came out in the other shift, letters as figures or the reverse\n"
+    "            (no error: the trace of a lost LTRS or FIGS)\n"
+    "  None of [ ] { } < > ~ has a Baudot code, so a mark never reads as text. On a\n"
+    "  terminal the marks are colours: missed white on red, garbled red and crossed out\n"
+    "  followed by what was printed on yellow, extra grey, wrong shift cyan underlined.\n"
+    "  --json adds to each scored file \"alignment\" {receivedChars, matched, garbled, missed,\n"
+    "  extra, wrongShift, garbledByBits, garbledBer, confusion, missedByCode, bursts,\n"
+    "  longestBurst, burstLengths, cer95} and \"errorList\": one {kind, expected, received,\n"
+    "  bits} per missed or garbled character, in text order, with its char, line and column\n"
+    "  in each file (no \"received\" or \"bits\" for a missed one).\n"
+    "  --html FILE writes one self-contained page: the two texts side by side, coloured,\n"
+    "  the figures, the confusion table and the burst lengths, one section per file. FILE\n"
+    "  must not be an input, and an existing FILE is replaced only if it is such a page.\n"
+    "\n"
+    "Files:\n"
+    "  \"-\" reads standard input (once at most). A file with a UTF-16 byte-order mark is read\n"
+    "  as UTF-16; valid UTF-8 (with or without a byte-order mark) as UTF-8; anything else\n"
+    "  as Windows-1252, unless --encoding says. A character without a Baudot code is\n"
+    "  reported as FILE:LINE:COLUMN: message, the column counting characters from 1 and\n"
+    "  LF, CR LF, CR, LF CR and CR CR LF each ending one line. Names that are not UTF-8 or\n"
+    "  hold control characters are shown with \\xHH for those bytes. When the EXPECTED file\n"
+    "  cannot be read or encoded, nothing is scored and nothing is printed.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  all files scored (and none above --max-cer)\n"
+    "  1  a file holds a character without a Baudot code; the other files are still scored\n"
+    "  2  a bad option, or a file that cannot be read; the other files are still scored\n"
+    "     (or standard output or the --html FILE cannot be written)\n"
+    "  3  a received file's CER is above --max-cer; everything is printed first\n"
+    "  When several apply, the first of 2, 1, 3 in that order wins.";
+
+// The rate of --max-cer: any usual way of writing a number from 0 to 1 (0.05, .05, 5e-2),
+// always with a point whatever the locale. Returns the problem, or empty.
+std::string RateProblem(const std::string& text, float* rate = nullptr) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value, std::chars_format::general);
+  if (!text.empty() && ec == std::errc() && stop == end && value >= 0.0 && value <= 1.0) {
+    // The rates are single precision: compare like with like, so that a CER that equals
+    // X exactly (7 errors in 100 characters against 0.07) is not above it.
+    if (rate) *rate = static_cast<float>(value);
+    return {};
+  }
+  if (std::string pointed = text; std::count(pointed.begin(), pointed.end(), ',') == 1) {
+    std::replace(pointed.begin(), pointed.end(), ',', '.');
+    if (RateProblem(pointed).empty())
+      return "'" + text + "': write the rate with a point, as " + pointed;
+  }
+  return "'" + text + "' is not a rate from 0 to 1 (such as 0.05 or 5e-2)";
+}
+
+template <class T, std::size_t N>
+using TChoices = std::array<std::pair<const char*, T>, N>;
+
+constexpr TChoices<TTextEncoding, 4> kEncodings = {{{"utf-8", TTextEncoding::Utf8},
+                                                   {"utf-16le", TTextEncoding::Utf16Le},
+                                                   {"utf-16be", TTextEncoding::Utf16Be},
+                                                   {"windows-1252", TTextEncoding::Windows1252}}};
+constexpr TChoices<TColorMode, 3> kColorModes = {{{"auto", TColorMode::Auto},
+                                                 {"always", TColorMode::Always},
+                                                 {"never", TColorMode::Never}}};
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+// A value from a short list, any case; anything else is refused with the list.
+template <class T, std::size_t N>
+CLI::Validator Choice(const TChoices<T, N>& choices) {
+  return CLI::Validator(
+      [&choices](std::string& value) -> std::string {
+        for (const auto& [name, v] : choices)
+          if (Lower(value) == name) return {};
+        std::string list;
+        for (const auto& [name, v] : choices) list += (list.empty() ? "" : ", ") + std::string(name);
+        return "'" + value + "' is not one of " + list;
+      },
+      "");
+}
+
+template <class T, std::size_t N>
+T Chosen(const TChoices<T, N>& choices, const std::string& value) {
+  for (const auto& [name, v] : choices)
+    if (Lower(value) == name) return v;
+  return choices.front().second;  // never: the validator let only these through
+}
+
+}  // namespace
+
+TNoArguments::TNoArguments()
+    : TUsageError("Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
+                  "Try 'varnock-cli --help' for more.") {}
+
+std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
+  if (argc <= 1) throw TNoArguments();
+  TOptions options;
+  std::string maxCer, encoding, color, html;
+
+  CLI::App app{kDescription, "varnock-cli"};
+  app.footer(kFooter);
+  app.set_version_flag("--version", std::string("varnock-cli ") + VARNOCK_VERSION);
+  app.add_option("EXPECTED", options.expected, "the text that was sent")
+      ->required()
+      ->type_name("FILE");
+  app.add_option("RECEIVED", options.received, "what a receiver or decoder printed")
+      ->required()
+      ->type_name("FILE");
+  app.add_flag("--json", options.json, "write one JSON document instead of text");
+  const auto once = CLI::MultiOptionPolicy::TakeLast;  // counted below, for a plain message
+  CLI::Option* maxCerOption =
+      app.add_option("--max-cer", maxCer, "exit with status 3 when a CER is above X")
+          ->option_text("X")
+          ->multi_option_policy(once)
+          ->check(CLI::Validator([](std::string& v) { return RateProblem(v); }, ""));
+  CLI::Option* encodingOption =
+      app.add_option("--encoding", encoding,
+                     "read every file as utf-8, utf-16le, utf-16be or windows-1252")
+          ->option_text("ENC")
+          ->multi_option_policy(once)
+          ->check(Choice(kEncodings));
+  app.add_flag("--diff", options.diff, "print the expected text with the errors marked");
+  CLI::Option* colorOption =
+      app.add_option("--color", color, "colour --diff: auto (on a terminal), always, never")
+          ->option_text("WHEN")
+          ->multi_option_policy(once)
+          ->check(Choice(kColorModes));
+  CLI::Option* htmlOption =
+      app.add_option("--html", html, "write a report page with the texts side by side")
+          ->option_text("FILE")
+          ->multi_option_policy(once)
+          ->check(CLI::Validator(
+              [](std::string& v) -> std::string {
+                if (v.empty()) return "the file name is empty";
+                // Standard output already carries the summary; "./-" names a file called "-".
+                if (v == StdinName) return "'-' is not a file name here (use ./-)";
+                return {};
+              },
+              ""));
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {  // --help, --version
+    app.exit(e, out, out);
+    return std::nullopt;
+  } catch (const CLI::ParseError& e) {
+    throw TUsageError(e.what());
+  }
+  for (const CLI::Option* o : {maxCerOption, encodingOption, colorOption, htmlOption})
+    if (o->count() > 1)
+      throw TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
+                        " times; give it once");
+
+  // One JSON document must stay one document.
+  if (options.diff && options.json)
+    throw TUsageError("--diff and --json cannot be combined: both write to standard output");
+  if (maxCerOption->count() > 0) {
+    float rate = 0;
+    RateProblem(maxCer, &rate);
+    options.maxCer = rate;
+  }
+  if (encodingOption->count() > 0) options.encoding = Chosen(kEncodings, encoding);
+  if (colorOption->count() > 0) options.color = Chosen(kColorModes, color);
+  if (htmlOption->count() > 0) options.html = html;
+
+  auto stdinUses = std::count(options.received.begin(), options.received.end(), StdinName);
+  if (options.expected == StdinName) ++stdinUses;
+  if (stdinUses > 1) throw TUsageError("standard input ('-') can be read only once");
+  return options;
+}
+
+}  // namespace varnock::cli

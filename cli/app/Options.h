@@ -1,0 +1,42 @@
+#pragma once
+// The command line of varnock-cli.
+
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "report/Terminal.h"
+#include "varnock/Text.h"
+
+namespace varnock::cli {
+
+// A bad command line. what() names the problem in one line.
+class TUsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// No arguments at all: the usage line and where to read more, not an error message.
+class TNoArguments : public TUsageError {
+ public:
+  TNoArguments();
+};
+
+struct TOptions {
+  std::string expected;               // file name, "-" for standard input
+  std::vector<std::string> received;  // one or more file names, "-" at most once overall
+  bool json = false;                  // one JSON document instead of text
+  std::optional<float> maxCer;        // fail when a CER is above this (held as the rates are)
+  TTextEncoding encoding = TTextEncoding::Detect;
+  bool diff = false;                  // print the expected text with the errors marked
+  TColorMode color = TColorMode::Auto;  // how --diff marks them
+  std::optional<std::string> html;    // write a report page to this path
+};
+
+// Parses argv. Writes --help or --version to `out` and returns nothing for them.
+// Throws TUsageError for anything it cannot accept.
+std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out);
+
+}  // namespace varnock::cli

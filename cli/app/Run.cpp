@@ -1,0 +1,165 @@
+#include "app/Run.h"
+
+#include <algorithm>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/ExitStatus.h"
+#include "app/Options.h"
+#include "input/InputFile.h"
+#include "input/Loader.h"
+#include "report/DecimalSeparator.h"
+#include "report/DiffReport.h"
+#include "report/HtmlReport.h"
+#include "report/JsonReport.h"
+#include "report/Output.h"
+#include "report/Terminal.h"
+#include "report/TextReport.h"
+#include "score/Score.h"
+
+namespace varnock::cli {
+namespace {
+
+constexpr const char* kProgram = "varnock-cli: ";
+
+// Out of memory while a comparison was being aligned for a report.
+class TAlignmentTooLarge : public std::runtime_error {
+ public:
+  explicit TAlignmentTooLarge(const std::string& name)
+      : std::runtime_error("out of memory while aligning " + DisplayName(name) +
+                           "; try without --json/--diff/--html") {}
+};
+
+// Loads the files one at a time and keeps the worst status seen. A file's problem is
+// reported at once and the run goes on, so one run shows every bad file.
+class TLoader {
+ public:
+  TLoader(TTextEncoding encoding, std::ostream& err) : encoding_(encoding), err_(err) {}
+
+  // The file's text (its characters only when `keepChars`), or nothing with `problem` set
+  // and reported.
+  std::optional<TText> Load(const std::string& name, std::string& problem, bool keepChars) {
+    try {
+      return LoadText(name, encoding_, keepChars);
+    } catch (const TInputError& e) {
+      err_ << kProgram << e.what() << '\n';
+      Raise(TExitStatus::BadInput);
+      problem = e.what();
+    } catch (const TNotEncodableError& e) {
+      err_ << e.what() << '\n';
+      Raise(TExitStatus::NotEncodable);
+      problem = e.what();
+    }
+    return std::nullopt;
+  }
+
+  void Raise(TExitStatus status) { status_ = Worse(status_, status); }
+  TExitStatus status() const { return status_; }
+
+ private:
+  TTextEncoding encoding_;
+  std::ostream& err_;
+  TExitStatus status_ = TExitStatus::Ok;
+};
+
+// Two threads for one comparison where the machine has them: files are scored one after
+// another, and one long comparison is the case worth a second core.
+unsigned ComparisonThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 2u); }
+
+}  // namespace
+
+int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostream& err,
+        bool outIsTerminal) {
+  std::ostream& out = checkedOut.stream();
+  try {
+    const std::optional<TOptions> options = ParseOptions(argc, argv, out);
+    if (!options) {  // --help, --version
+      checkedOut.Check();
+      return static_cast<int>(TExitStatus::Ok);
+    }
+    if (options->html) {
+      std::vector<std::string> inputs = options->received;
+      inputs.push_back(options->expected);
+      if (const std::string problem = ReportTargetProblem(*options->html, inputs); !problem.empty())
+        throw TUsageError(problem);
+    }
+    const std::string separator = DecimalSeparatorFromEnvironment();
+
+    // The reports, in the order they write: --diff's marked texts come as the files do,
+    // then the line or table (or the one JSON document), then the page.
+    std::vector<std::unique_ptr<TReportWriter>> reports;
+    if (options->diff) reports.push_back(std::make_unique<TDiffReport>(out, UseColor(options->color, outIsTerminal)));
+    if (options->json)
+      reports.push_back(std::make_unique<TJsonReport>(out, true));
+    else
+      reports.push_back(std::make_unique<TTextReport>(out, separator, options->received.size() == 1));
+    if (options->html) reports.push_back(std::make_unique<THtmlReport>(*options->html, separator));
+    const bool align = std::any_of(reports.begin(), reports.end(),
+                                   [](const auto& r) { return r->NeedsComparison(); });
+    const unsigned threads = ComparisonThreads();
+
+    TLoader loader(options->encoding, err);
+    std::string problem;
+    const std::optional<TText> expected = loader.Load(options->expected, problem, align);
+    if (expected)
+      for (const auto& r : reports) r->Begin(options->expected, expected->codes.size());
+
+    std::vector<TScore> scores;
+    for (const std::string& name : options->received) {
+      TFileResult result{name, std::nullopt, {}, nullptr};
+      // Only one received file is held at a time.
+      const std::optional<TText> file = loader.Load(name, result.problem, align);
+      // Without the expected codes nothing is scored; the received files are still read
+      // so that all their problems are reported in this one run.
+      if (!expected) continue;
+      std::optional<TComparison> comparison;
+      if (file) {
+        // The count stays the count: the alignment only shows where its errors are.
+        result.score = ScoreCodes(expected->codes, file->codes, threads);
+        scores.push_back(*result.score);
+        if (options->maxCer && result.score->rates.cer > *options->maxCer)
+          loader.Raise(TExitStatus::AboveMaxCer);
+        if (align) {
+          try {
+            comparison.emplace(Compare(*expected, *file, threads));
+          } catch (const std::bad_alloc&) {
+            throw TAlignmentTooLarge(name);
+          }
+          result.comparison = &*comparison;
+        }
+      }
+      for (const auto& r : reports) r->Add(result);
+      checkedOut.Check();
+    }
+    if (!expected) return static_cast<int>(loader.status());
+
+    const TTotal total = TotalOf(scores);
+    for (const auto& r : reports) {
+      try {
+        r->End(total);
+      } catch (const TOutputError& e) {
+        if (dynamic_cast<const TReaderGone*>(&e)) throw;
+        // A page that cannot be written: said after the usual output, which stands.
+        checkedOut.Check();
+        err << kProgram << e.what() << '\n';
+        loader.Raise(TExitStatus::BadInput);
+      }
+    }
+    checkedOut.Check();
+    return static_cast<int>(loader.status());
+  } catch (const TNoArguments& e) {
+    err << e.what() << '\n';
+  } catch (const TReaderGone&) {
+    // The reader stopped reading: nothing more to say to anyone.
+  } catch (const std::exception& e) {
+    err << kProgram << e.what() << '\n';
+  }
+  return static_cast<int>(TExitStatus::BadInput);
+}
+
+}  // namespace varnock::cli

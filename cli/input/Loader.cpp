@@ -1,0 +1,39 @@
+#include "input/Loader.h"
+
+#include <new>
+
+#include "input/InputFile.h"
+
+namespace varnock::cli {
+namespace {
+
+const TBaudotLookup& Lookup() {
+  static const TBaudotLookup lookup = [] {
+    TBaudotLookup l;
+    InitBaudotLookup(l);
+    return l;
+  }();
+  return lookup;
+}
+
+}  // namespace
+
+TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars) {
+  try {
+    TText text;
+    text.chars = DecodeText(ReadInput(name), encoding);
+    try {
+      text.codes = TextToBaudot(text.chars, Lookup());
+    } catch (const TBaudotError& e) {
+      const TTextPosition at = PositionOf(text.chars, e.position());
+      throw TNotEncodableError(DisplayName(name) + ":" + std::to_string(at.line) + ":" +
+                               std::to_string(at.column) + ": " + e.what());
+    }
+    if (!keepChars) std::string().swap(text.chars);
+    return text;
+  } catch (const std::bad_alloc&) {
+    throw TInputError(DisplayName(name) + ": too large to read into memory");
+  }
+}
+
+}  // namespace varnock::cli
