@@ -206,6 +206,17 @@ std::size_t LineEndLength(std::string_view text, std::size_t index) {
 
 bool HasLineEnd(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
+void AppendUtf8Lines(std::string& out, std::string_view windows1252, std::string_view lineEnd) {
+  for (std::size_t i = 0; i < windows1252.size();) {
+    if (const std::size_t end = LineEndLength(windows1252, i)) {
+      out += lineEnd;
+      i += end;
+    } else {
+      AppendUtf8(out, static_cast<unsigned char>(windows1252[i++]));
+    }
+  }
+}
+
 TTextPosition TLineCounter::PositionOf(std::size_t index) {
   while (at_ < index && at_ < text_.size()) {
     if (const std::size_t end = LineEndLength(text_, at_)) {

@@ -76,6 +76,10 @@ std::size_t LineEndLength(std::string_view text, std::size_t index);
 // True when the text holds a CR or LF.
 bool HasLineEnd(std::string_view text);
 
+// Appends the UTF-8 form of a Windows-1252 text with each of its line ends written as
+// `lineEnd` (a "\n" for a view of the lines, a space to run them together).
+void AppendUtf8Lines(std::string& out, std::string_view windows1252, std::string_view lineEnd);
+
 // Line and column of a character, both counted from 1, as an editor shows them: line
 // ends are not columns, and a column is a character, not a byte.
 struct TTextPosition {
