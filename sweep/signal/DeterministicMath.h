@@ -27,15 +27,16 @@ struct TCosSin {
 };
 
 // cos and sin of an angle given in turns as a 64-bit fraction (2^64 is one turn),
-// the form a phase accumulator keeps. A table of 4096 points, filled by
+// the form a phase accumulator keeps. A table of 1024 points, filled by
 // SinCosOfFraction, and a short Taylor step from the nearest one below.
 class TSinCosTable {
  public:
   TSinCosTable();
   TCosSin operator()(std::uint64_t phase) const {
-    const TCosSin& a = table_[phase >> 52];
-    // Remainder below one table step (2 pi / 4096 < 1.6e-3 rad), as radians.
-    const double d = static_cast<double>(phase & ((std::uint64_t{1} << 52) - 1)) * kRadiansPerUnit;
+    const TCosSin& a = table_[phase >> 54];
+    // Remainder below one table step (2 pi / 1024 < 6.2e-3 rad), as radians; the
+    // series below then err by less than 1e-16.
+    const double d = static_cast<double>(phase & ((std::uint64_t{1} << 54) - 1)) * kRadiansPerUnit;
     const double d2 = d * d;
     const double cd = 1.0 - d2 * (0.5 - d2 * (1.0 / 24.0));
     const double sd = d * (1.0 - d2 * (1.0 / 6.0) * (1.0 - d2 * (1.0 / 20.0)));
@@ -44,7 +45,7 @@ class TSinCosTable {
 
  private:
   static constexpr double kRadiansPerUnit = 2.0 * kPi * 0x1.0p-64;
-  std::array<TCosSin, 4096> table_;
+  std::array<TCosSin, 1024> table_;  // 16 KB: stays in the first-level cache
 };
 
 // The one shared table (filled on first use).

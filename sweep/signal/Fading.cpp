@@ -28,10 +28,11 @@ TFadingPath::TFadingPath(double spreadHz, int sampleRate, double power, TXoshiro
   for (double& tap : taps_) tap *= scale;
 
   // Fill the filter first, so the gain is stationary from the first sample.
-  history_.resize(taps_.size());
-  for (TComplex& w : history_) {
-    w.re = noise_.Next();
-    w.im = noise_.Next();
+  const std::size_t n = taps_.size();
+  history_.resize(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    history_[i].re = history_[i + n].re = noise_.Next();
+    history_[i].im = history_[i + n].im = noise_.Next();
   }
   Step();
   from_ = to_;
@@ -39,15 +40,16 @@ TFadingPath::TFadingPath(double spreadHz, int sampleRate, double power, TXoshiro
 }
 
 void TFadingPath::Step() {
-  history_[head_].re = noise_.Next();
-  history_[head_].im = noise_.Next();
-  head_ = head_ + 1 == history_.size() ? 0 : head_ + 1;
+  const std::size_t n = taps_.size();
+  // The oldest value makes way for the newest.
+  history_[head_].re = history_[head_ + n].re = noise_.Next();
+  history_[head_].im = history_[head_ + n].im = noise_.Next();
+  head_ = head_ + 1 == n ? 0 : head_ + 1;
+  const TComplex* w = history_.data() + head_;
   TComplex sum;
-  std::size_t j = head_;  // oldest first
-  for (const double tap : taps_) {
-    sum.re += tap * history_[j].re;
-    sum.im += tap * history_[j].im;
-    j = j + 1 == history_.size() ? 0 : j + 1;
+  for (std::size_t k = 0; k < n; ++k) {
+    sum.re += taps_[k] * w[k].re;
+    sum.im += taps_[k] * w[k].im;
   }
   to_ = sum;
 }

@@ -37,7 +37,9 @@ class TFadingPath {
 
   TGaussian noise_;
   std::vector<double> taps_;
-  std::vector<TComplex> history_;  // white noise, a ring of taps_.size()
+  // White noise, oldest first: each value is stored twice, taps_.size() apart, so the
+  // newest taps_.size() values are always one contiguous run from head_.
+  std::vector<TComplex> history_;
   std::size_t head_ = 0;
   std::size_t factor_;  // samples per low-rate step
   double invFactor_;

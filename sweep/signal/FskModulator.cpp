@@ -57,8 +57,12 @@ TFskModulator::TFskModulator(const std::vector<std::uint8_t>& levels, const TKey
   sampleCount_ = (end >> 32) + ((end & 0xFFFFFFFFu) != 0 ? 1 : 0);
 
   // Mark before the start: the phase at sample 0 is that of time -delay.
-  phase_ = 0 - static_cast<std::uint64_t>(static_cast<double>(step_[1]) *
-                                          (static_cast<double>(delay) / kTimeUnitsPerSample));
+  // Whole samples in integers (wrapping is the phase's own modulo), the fraction in
+  // double: a product of more than one turn would not fit the conversion.
+  const std::uint64_t lead = step_[1] * (delay >> 32) +
+                             static_cast<std::uint64_t>(static_cast<double>(step_[1]) *
+                                                        (static_cast<double>(delay & 0xFFFFFFFFu) / kTimeUnitsPerSample));
+  phase_ = 0 - lead;
   edge_ = delay;
   edgesLeft_ = !runs_.empty();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The recordings' random numbers: SplitMix64 to seed, xoshiro256** to draw, and
-// Gaussian deviates by the polar method on the deterministic logarithm. Written out
-// here rather than taken from <random>, whose distributions differ between standard
-// libraries, so a seed gives the same samples on every machine and build.
+// Gaussian deviates by the ziggurat method with tables and tail built from the
+// deterministic exp and log. Written out here rather than taken from <random>, whose
+// distributions differ between standard libraries, so a seed gives the same samples
+// on every machine and build.
 
 #include <cstdint>
 
@@ -40,16 +41,26 @@ enum class TStream : std::uint64_t {
 };
 TXoshiro256 StreamGenerator(std::uint64_t seed, TStream stream);
 
-// Standard normal deviates (mean 0, variance 1), two per accepted polar draw.
+// Standard normal deviates (mean 0, variance 1): Marsaglia and Tsang's ziggurat in
+// Doornik's form (128 layers), one 64-bit draw for nearly every deviate. The polar
+// method costs a logarithm each; this keeps an hour of noise well under a second.
 class TGaussian {
  public:
-  explicit TGaussian(TXoshiro256 generator) : generator_(generator) {}
-  double Next();
+  explicit TGaussian(TXoshiro256 generator);
+  double Next() {
+    const std::uint64_t bits = generator_.Next();
+    const unsigned layer = static_cast<unsigned>(bits & 127);
+    const double u = static_cast<double>(bits >> 11) * 0x1.0p-52 - 1.0;  // [-1, 1)
+    if ((u < 0 ? -u : u) < ratio_[layer]) return u * x_[layer];
+    return Slow(layer, u);
+  }
 
  private:
+  double Slow(unsigned layer, double u);
+
   TXoshiro256 generator_;
-  double spare_ = 0;
-  bool haveSpare_ = false;
+  const double* x_;      // layer edges, 129
+  const double* ratio_;  // x_[i + 1] / x_[i], 128
 };
 
 }  // namespace varnock::sweep
