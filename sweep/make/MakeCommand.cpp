@@ -146,7 +146,7 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
                "text file to send (repeatable); UTF-8 (a BOM allowed), else Windows-1252; "
                "copied into DIR/texts/")
       ->type_name("FILE");
-  CLI::Option* suite = c.add_option("--suite", o.suite,
+  c.add_option("--suite", o.suite,
                "make a fixed, documented suite instead of --text/--snr/--channel/--seeds: "
                "standard (5 texts x -15..10 dB x 5 channels x 3 seeds)")
       ->type_name("NAME");
@@ -192,12 +192,6 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
       ->type_name("HZ");
   c.add_option("--format", o.format, "audio files: wav (16-bit PCM), wav-float (32-bit float), flac (16-bit) (default wav)")
       ->type_name("FMT");
-  // A suite is defined with every setting at its default: only where and how it is
-  // stored may be chosen.
-  for (CLI::Option* option : c.get_options())
-    if (option != suite && option->get_name() != "--help" && option->get_name() != "--out" &&
-        option->get_name() != "--format")
-      option->excludes(suite);
   c.add_flag("--force", o.force, "replace the recordings of an earlier run in DIR");
   c.add_flag("--no-audio", o.noAudio, "write the manifest (with every SHA-256) and texts, but no audio files");
 }
@@ -212,7 +206,18 @@ void AddMakeCommand(CLI::App& app) {
       "Exit status: 0 done, 1 a text has a character without a Baudot code, 2 bad options "
       "or files.");
   AddMakeOptions(*make, *options);
-  make->callback([options] {
+  make->callback([options, make] {
+    // A suite is defined with every setting at its default: only where and how it is
+    // stored may be chosen.
+    if (make->count("--suite") > 0)
+      for (const CLI::Option* option : make->get_options()) {
+        const std::string name = option->get_name();
+        if (option->count() > 0 && name != "--suite" && name != "--out" && name != "--format" &&
+            name != "--force" && name != "--no-audio") {
+          std::cerr << kProgram << "--suite fixes every setting: " << name << " cannot be given with it\n";
+          throw CLI::RuntimeError(static_cast<int>(TMakeStatus::Failed));
+        }
+      }
     const TMakeStatus status = RunMake(*options, std::cout, std::cerr);
     if (status != TMakeStatus::Ok) throw CLI::RuntimeError(static_cast<int>(status));
   });
