@@ -7,6 +7,8 @@
 
 #include <cmath>
 #include <complex>
+// After <complex>, liquid-dsp's complex type is std::complex<float>.
+#include <liquid/liquid.h>
 #include <vector>
 
 #include "SweepTestSupport.h"
@@ -160,6 +162,61 @@ TEST(Channel, RecordingEnvelopeIsRayleighWithTheDopplerSpread) {
   }
   const double measured = 1.0 / (M_PI * crossing * 1e-3);
   EXPECT_NEAR(measured / spread, 1.0, 0.1);
+}
+
+// The second path's delay makes the channel frequency-selective: with two equal paths
+// tau apart, the powers at mark and space (delta f apart) fade with correlation
+// cos^2(pi delta f tau). Measured from band powers of a long RYRY recording (liquid-dsp
+// FFT per quarter second): 1 without delay, about 0.23 for poor's 2 ms, and about 0
+// at 1 / (2 delta f) = 2.94 ms, where mark and space fade independently.
+TEST(Channel, SecondPathDelayDecorrelatesMarkAndSpace) {
+  constexpr unsigned kSize = 2048;
+  const int rate = 8000;
+  std::vector<std::uint8_t> text;
+  while (text.size() * 0.165 < 1000) text.insert(text.end(), {10, 21});  // R, Y
+  for (const double delayMs : {0.0, 2.0, 1000.0 / (2 * 170)}) {
+    TSignalSettings signal;
+    const TChannel channel{"custom", true, delayMs, 0.5};
+    TRecordingGenerator generator(CodesOnAir(text, signal), signal, channel, {}, 4);
+    std::vector<double> x(generator.SampleCount());
+    generator.Generate(x.data(), x.size());
+
+    std::vector<std::complex<float>> in(kSize), out(kSize);
+    fftplan plan = fft_create_plan(kSize, in.data(), out.data(), LIQUID_FFT_FORWARD, 0);
+    std::vector<double> mark, space;
+    auto band = [&](double hz) {
+      double p = 0;
+      const auto centre = static_cast<int>(std::lround(hz * kSize / rate));
+      for (int k = centre - 10; k <= centre + 10; ++k) p += std::norm(out[static_cast<std::size_t>(k)]);
+      return p;
+    };
+    for (std::size_t start = 0; start + kSize <= x.size(); start += kSize) {
+      for (unsigned i = 0; i < kSize; ++i) in[i] = static_cast<float>(x[start + i] * liquid_hann(i, kSize));
+      fft_execute(plan);
+      mark.push_back(band(2125));
+      space.push_back(band(2295));
+    }
+    fft_destroy_plan(plan);
+
+    double mm = 0, ms = 0;
+    for (std::size_t i = 0; i < mark.size(); ++i) {
+      mm += mark[i];
+      ms += space[i];
+    }
+    mm /= static_cast<double>(mark.size());
+    ms /= static_cast<double>(mark.size());
+    double cov = 0, vm = 0, vs = 0;
+    for (std::size_t i = 0; i < mark.size(); ++i) {
+      cov += (mark[i] - mm) * (space[i] - ms);
+      vm += (mark[i] - mm) * (mark[i] - mm);
+      vs += (space[i] - ms) * (space[i] - ms);
+    }
+    const double correlation = cov / std::sqrt(vm * vs);
+    const double expected = std::pow(std::cos(M_PI * 170 * delayMs / 1000), 2);
+    // Some of each tone's power spills into the other's band, which pulls the
+    // measurement towards 1 by a few hundredths.
+    EXPECT_NEAR(correlation, expected, 0.12) << delayMs << " ms";
+  }
 }
 
 }  // namespace
