@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "Manifest.h"
+#include "Produce.h"
 #include "Suite.h"
 #include "TextFile.h"
 

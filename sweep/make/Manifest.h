@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "Plan.h"
+#include "Produce.h"
 
 namespace varnock::sweep {
 

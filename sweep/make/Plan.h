@@ -1,6 +1,6 @@
 #pragma once
 // What a make run produces: the texts, the signal settings, and one planned
-// recording for each text, channel, SNR and seed; and producing one recording.
+// recording for each text, channel, SNR and seed.
 
 #include <cstdint>
 #include <string>
@@ -48,17 +48,5 @@ void PlanRecordings(TPlan& plan, const std::vector<TChannel>& channels,
 // "fox_poor_snr-12_seed2": only letters, digits and . _ - so it can name a file.
 std::string RecordingId(const std::string& text, const TChannel& channel, const TSnr& snr,
                         std::uint64_t seed);
-
-struct TRecordingResult {
-  std::uint64_t samples = 0;
-  double seconds = 0;
-  std::uint64_t clipped = 0;
-  std::size_t codesOnAir = 0;
-  std::string sha256;
-};
-
-// Generates one recording, hashing its stored samples; writes the audio file too when
-// `path` is not empty. Throws std::runtime_error for a file that cannot be written.
-TRecordingResult Produce(const TPlan& plan, const TRecordingPlan& recording, const std::string& path);
 
 }  // namespace varnock::sweep

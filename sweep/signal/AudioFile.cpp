@@ -34,14 +34,6 @@ std::string_view DigestedSamples(TAudioFormat format) {
   return format == TAudioFormat::WavFloat ? "pcm_f32le" : "pcm_s16le";
 }
 
-std::int16_t QuantiseSample(double x, bool& clipped) {
-  const double v = x * 32767.0;
-  clipped = v > 32767.0 || v < -32767.0;
-  if (clipped) return v > 0 ? 32767 : -32767;
-  const double r = std::floor(std::fabs(v) + 0.5);  // |v| <= 32767, so exact
-  return static_cast<std::int16_t>(v < 0 ? -r : r);
-}
-
 void TSampleEncoder::Encode(const double* samples, std::size_t count) {
   bytes_.resize(count * 4);
   std::uint8_t* b = bytes_.data();

@@ -1,7 +1,7 @@
 #pragma once
-// From full-scale samples to what is stored: 16-bit PCM (quantised here, so the
-// rounding is ours and the same everywhere) or 32-bit float; the SHA-256 of those
-// stored samples as little-endian bytes; and the file, through libsndfile.
+// From full-scale samples to what is stored: 16-bit PCM (see Quantise.h) or 32-bit
+// float; the SHA-256 of those stored samples as little-endian bytes; and the file,
+// through libsndfile.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Quantise.h"
 #include "Sha256.h"
 
 namespace varnock::sweep {
@@ -22,10 +23,6 @@ bool ParseFormat(std::string_view name, TAudioFormat& format);
 std::string_view FileExtension(TAudioFormat format);
 // What the digest covers: "pcm_s16le" or "pcm_f32le".
 std::string_view DigestedSamples(TAudioFormat format);
-
-// 16-bit full scale is +-32767: a sample x becomes round(32767 x), halves away from
-// zero, and |x| > 1 is clipped to +-32767 (and counted).
-std::int16_t QuantiseSample(double x, bool& clipped);
 
 // Converts blocks of samples to the stored form, hashes them and counts the clipped ones.
 class TSampleEncoder {

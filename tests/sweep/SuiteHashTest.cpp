@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "make/Plan.h"
+#include "make/Produce.h"
 #include "make/Suite.h"
 
 namespace varnock::sweep {
