@@ -12,6 +12,13 @@ TRational MakeRational(std::uint64_t num, std::uint64_t den) {
   return {num / g, den / g};
 }
 
+bool FitsTheTimeAxis(const TKeying& keying) {
+  // rate * den << 32 must fit 64 bits, and products of remainders (below 2 num) with
+  // counts below 2 num as well.
+  return static_cast<std::uint64_t>(keying.sampleRate) * keying.baud.den < (std::uint64_t{1} << 32) &&
+         keying.baud.num < (std::uint64_t{1} << 31);
+}
+
 std::vector<std::uint8_t> HalfBitLevels(const std::vector<std::uint8_t>& codes, int stopHalfBits) {
   std::vector<std::uint8_t> levels;
   levels.reserve(codes.size() * static_cast<std::size_t>(12 + stopHalfBits));
@@ -41,9 +48,7 @@ TFskModulator::TFskModulator(const std::vector<std::uint8_t>& levels, const TKey
   // One half bit lasts rate * den / (2 num) samples; in 2^-32 samples as quotient and
   // remainder, so every edge is the exact one rounded down, with no drift.
   const std::uint64_t rate = static_cast<std::uint64_t>(keying.sampleRate);
-  if (rate * keying.baud.den >= (std::uint64_t{1} << 32) ||
-      keying.baud.num > (std::uint64_t{1} << 40))
-    throw std::invalid_argument("the bit rate's fraction is too fine for this sample rate");
+  if (!FitsTheTimeAxis(keying)) throw std::invalid_argument("the bit rate's fraction is too fine for this sample rate");
   const std::uint64_t numerator = (rate * keying.baud.den) << 32;
   halfDen_ = 2 * keying.baud.num;
   halfQuot_ = numerator / halfDen_;
@@ -53,7 +58,9 @@ TFskModulator::TFskModulator(const std::vector<std::uint8_t>& levels, const TKey
   const std::uint64_t halfBits = levels.size();
   if (halfBits > std::numeric_limits<std::uint64_t>::max() / 4 / (halfQuot_ + 1))
     throw std::invalid_argument("the recording is too long");
-  const std::uint64_t end = halfQuot_ * halfBits + (halfRem_ * halfBits) / halfDen_;
+  // halfRem_ * halfBits could overflow: split halfBits by the denominator first.
+  const std::uint64_t end = halfQuot_ * halfBits + halfRem_ * (halfBits / halfDen_) +
+                            halfRem_ * (halfBits % halfDen_) / halfDen_;
   sampleCount_ = (end >> 32) + ((end & 0xFFFFFFFFu) != 0 ? 1 : 0);
 
   // Mark before the start: the phase at sample 0 is that of time -delay.

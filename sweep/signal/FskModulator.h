@@ -26,6 +26,10 @@ struct TKeying {
   int sampleRate = 8000;
 };
 
+// Whether the bit rate's fraction is coarse enough for the integer edge arithmetic at
+// this sample rate (rate x denominator below 2^32, numerator below 2^31).
+bool FitsTheTimeAxis(const TKeying& keying);
+
 // Mark (1) or space (0) for each half bit of the characters: a start bit of space,
 // five data bits with the lowest first, then the stop bits of mark.
 std::vector<std::uint8_t> HalfBitLevels(const std::vector<std::uint8_t>& codes, int stopHalfBits);

@@ -45,6 +45,8 @@ void CheckSettings(const TSignalSettings& signal, const TChannel& channel, const
   // At least two samples per half bit, so one sample never holds two edges.
   if (signal.keying.baud.Value() * 4.0 > rate)
     throw std::invalid_argument("the bit rate must be at most a quarter of the sample rate");
+  if (!FitsTheTimeAxis(signal.keying))
+    throw std::invalid_argument("the bit rate's fraction has too many digits for this sample rate");
   const int stop = signal.keying.stopHalfBits;
   if (stop != 2 && stop != 3 && stop != 4) throw std::invalid_argument("stop bits must be 1, 1.5 or 2");
   if (!(signal.idleSeconds >= 0 && signal.idleSeconds <= 3600))

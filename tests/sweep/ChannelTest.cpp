@@ -98,12 +98,14 @@ double RayleighDistance(std::vector<double> power) {
 // about 2000 / spread seconds (some 2000 correlation times). Tolerances: 5 % for
 // power and spread, 0.02 for the distribution function.
 TEST(Channel, FadingPathIsRayleighWithTheGaussianDopplerSpread) {
+  std::uint64_t seed = 9;
   for (const double spread : {0.1, 0.5, 1.0, 10.0}) {
+    ++seed;  // each spread its own realisation (one seed scales to the same one)
     const int rate = spread < 5 ? 1000 : 8000;
     const auto samples = static_cast<std::size_t>(2000.0 / spread * rate);
     // Decimated for the autocorrelation: some 100 points per correlation time.
     const auto every = std::max<std::size_t>(1, static_cast<std::size_t>(rate / (100 * spread)));
-    TFadingPath path(spread, rate, 0.5, StreamGenerator(9, TStream::Path1));
+    TFadingPath path(spread, rate, 0.5, StreamGenerator(seed, TStream::Path1));
     std::vector<TComplex> block(1 << 16);
     std::vector<std::complex<double>> decimated;
     std::vector<double> power;
