@@ -1,8 +1,9 @@
 #include "Lists.h"
 
-#include <charconv>
 #include <cmath>
+#include <locale>
 #include <numeric>
+#include <sstream>
 #include <stdexcept>
 
 namespace varnock::sweep {
@@ -104,18 +105,15 @@ std::optional<double> SnrDb(const TSnr& snr) {
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
+  // A stream in the classic locale rather than std::from_chars, which the libc++ of
+  // the WebAssembly toolchain lacks for double.
+  if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return std::nullopt;
+  std::istringstream in{std::string(text)};
+  in.imbue(std::locale::classic());
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
+  in >> value;
+  if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) return std::nullopt;
   return value;
-}
-
-std::string NumberText(double value) {
-  char buffer[64];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return error == std::errc() ? std::string(buffer, end) : std::string("nan");
 }
 
 std::vector<TChannel> ParseChannelList(std::string_view list) {

@@ -32,10 +32,8 @@ std::string RationalText(const TRational& r);
 // "1", "1.5" or "2" stop bits, as half bits.
 int ParseStopBits(std::string_view text);
 
-// A decimal number with optional sign; nullopt when it is not one.
+// A decimal number with optional sign, read the same in every locale; nullopt when
+// it is not one.
 std::optional<double> ParseNumber(std::string_view text);
-
-// Shortest text that reads back as the same double ("2125", "0.5", "-12.25").
-std::string NumberText(double value);
 
 }  // namespace varnock::sweep
