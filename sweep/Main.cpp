@@ -1,6 +1,9 @@
 // varnock-sweep: recordings for comparing RTTY decoders, the decoders' printouts, and
-// their scores. Each step is a subcommand that its own module adds; this file only
-// dispatches.
+// their scores. Each step is a subcommand that its own module adds with one call here
+// (AddMakeCommand, and likewise for run, report and an all-in-one all, which can put
+// the steps' options on itself through AddMakeOptions and the like); this file only
+// dispatches. A step's callback reports its own errors and ends the parse with
+// CLI::RuntimeError(exit status).
 
 #include <CLI/CLI.hpp>
 

@@ -11,6 +11,7 @@
 #include <liquid/liquid.h>
 #include <vector>
 
+#include "LiquidMeasures.h"
 #include "SweepTestSupport.h"
 #include "signal/Fading.h"
 #include "signal/Recording.h"

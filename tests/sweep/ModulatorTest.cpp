@@ -8,6 +8,7 @@
 #include <complex>
 #include <vector>
 
+#include "LiquidMeasures.h"
 #include "SweepTestSupport.h"
 #include "signal/FskModulator.h"
 #include "signal/Recording.h"

@@ -1,8 +1,7 @@
 #pragma once
 // What the sweep's tests share: running the built binary, temporary folders, reading
-// audio back, and measurements with liquid-dsp that owe nothing to the generator.
+// audio back. The measurements with liquid-dsp are in LiquidMeasures.h.
 
-#include <complex>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -44,18 +43,6 @@ struct TAudio {
   std::vector<float> float32;      // for float files, the stored values
 };
 TAudio ReadAudio(const std::filesystem::path& path);
-
-// The analytic signal of a real one (liquid-dsp's Hilbert transform FIR), aligned to the
-// input; the first and last few samples are unreliable.
-std::vector<std::complex<float>> AnalyticSignal(const std::vector<double>& x);
-
-// Power of x within 0..cutoffHz (liquid-dsp Kaiser low-pass, 60 dB stop band), with
-// the filter's start-up discarded.
-double PowerBelow(const std::vector<double>& x, double cutoffHz, int sampleRate);
-
-// Frequency in Hz of the strongest line in the spectrum (liquid-dsp FFT, Hann window,
-// averaged over segments, peak refined by parabolic interpolation).
-double StrongestTone(const std::vector<double>& x, int sampleRate);
 
 double MeanSquare(const std::vector<double>& x);
 
