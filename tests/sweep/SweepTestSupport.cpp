@@ -40,8 +40,12 @@ TRun RunShell(const std::string& commandLine) {
 
 TRun RunSweep(const std::vector<std::string>& arguments) {
   std::string command = Quote(VARNOCK_SWEEP_PATH);
-  for (const std::string& a : arguments) command += " " + Quote(a);
-  return RunShell(command + " </dev/null");
+  for (const std::string& a : arguments) {
+    command += ' ';
+    command += Quote(a);
+  }
+  command += " </dev/null";
+  return RunShell(command);
 }
 
 TTempDir::TTempDir() {
