@@ -1,8 +1,11 @@
 #include "MakeCommand.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <locale>
+#include <sstream>
 #include <stdexcept>
 
 #include "Manifest.h"
@@ -23,19 +26,29 @@ class TNotEncodable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+const TSignalSettings kDefaults;
+
+// A number as the help shows it: "2125", "0.5", "-35".
+std::string Number(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << value;
+  return text.str();
+}
+
 TSignalSettings SignalSettings(const TMakeOptions& o) {
   TSignalSettings s;
   s.keying.baud = ParseBaud(o.baud);
   s.keying.stopHalfBits = ParseStopBits(o.stopBits);
   s.keying.sampleRate = o.sampleRate;
-  s.markHz = o.mark.value_or(2125.0);
+  s.markHz = o.mark.value_or(kDefaults.markHz);
   if (o.shift && !(*o.shift > 0)) throw std::invalid_argument("--shift must be positive");
   if (o.space) {
     if (o.shift && *o.space - s.markHz != *o.shift)
       throw std::invalid_argument("--space and --shift disagree: give one of them");
     s.spaceHz = *o.space;
   } else {
-    s.spaceHz = s.markHz + o.shift.value_or(170.0);
+    s.spaceHz = s.markHz + o.shift.value_or(kDefaults.spaceHz - kDefaults.markHz);
   }
   s.offsetHz = o.offset;
   s.reverse = o.reverse;
@@ -50,6 +63,13 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   file.close();
   if (!file) throw std::runtime_error(path.string() + ": cannot write");
+}
+
+// The SNR below which white noise clips in 16-bit files now and then: where its RMS
+// reaches a fifth of full scale, so one sample in a million lies beyond full scale.
+double ClippingStartsBelow(double levelDbfs, int sampleRate, double bandwidthHz) {
+  const double signalPower = std::pow(10.0, levelDbfs / 10);
+  return 10 * std::log10(signalPower * sampleRate / (2 * bandwidthHz) / (0.2 * 0.2));
 }
 
 }  // namespace
@@ -158,40 +178,49 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
   c.add_option("--channel", o.channel,
                "channels, comma-separated: awgn; good (0.5 ms, 0.1 Hz), moderate (1 ms, 0.5 Hz), "
                "poor (2 ms, 1 Hz), flutter (0.5 ms, 10 Hz): two-path Watterson, Doppler spread "
-               "as 2 sigma; custom:DELAY_MS:SPREAD_HZ (default awgn)")
+               "as 2 sigma; custom:DELAY_MS:SPREAD_HZ (default " + o.channel + ")")
       ->type_name("LIST");
   c.add_option("--out", o.out, "output folder: audio/, texts/ and manifest.json (required)")
       ->type_name("DIR");
-  c.add_option("--seeds", o.seeds, "seeds per setting: --first-seed, the next one, ... (default 1)")
+  c.add_option("--seeds", o.seeds,
+               "seeds per setting: --first-seed, the next one, ... (default " + Number(o.seeds) + ")")
       ->type_name("N");
-  c.add_option("--first-seed", o.firstSeed, "first seed (default 1)")->type_name("N");
+  c.add_option("--first-seed", o.firstSeed, "first seed (default " + std::to_string(o.firstSeed) + ")")
+      ->type_name("N");
   c.add_option("--baud", o.baud,
                "bit rate: 45.45 (the 22 ms bit, 500/11), 50, 75, 100, any positive decimal or "
-               "fraction N/D (default 45.45)")
+               "fraction N/D (default " + o.baud + ")")
       ->type_name("RATE");
-  c.add_option("--shift", o.shift, "shift in Hz, space = mark + shift: 170, 425, 850... (default 170)")
+  c.add_option("--shift", o.shift,
+               "shift in Hz, space = mark + shift: 170, 425, 850... (default " +
+                   Number(kDefaults.spaceHz - kDefaults.markHz) + ")")
       ->type_name("HZ");
-  c.add_option("--mark", o.mark, "mark tone in Hz (default 2125)")->type_name("HZ");
-  c.add_option("--space", o.space, "space tone in Hz (default mark + shift = 2295)")->type_name("HZ");
-  c.add_option("--stop-bits", o.stopBits, "stop bits: 1, 1.5 or 2 (default 1.5)")->type_name("N");
-  c.add_option("--sample-rate", o.sampleRate, "sample rate in Hz: 8000, 11025, 12000, 48000... (default 8000)")
+  c.add_option("--mark", o.mark, "mark tone in Hz (default " + Number(kDefaults.markHz) + ")")->type_name("HZ");
+  c.add_option("--space", o.space, "space tone in Hz (default mark + shift = " + Number(kDefaults.spaceHz) + ")")
       ->type_name("HZ");
-  c.add_option("--offset", o.offset, "tuning offset in Hz, added to both tones (default 0)")->type_name("HZ");
+  c.add_option("--stop-bits", o.stopBits, "stop bits: 1, 1.5 or 2 (default " + o.stopBits + ")")->type_name("N");
+  c.add_option("--sample-rate", o.sampleRate,
+               "sample rate in Hz: 8000, 11025, 12000, 48000... (default " + Number(o.sampleRate) + ")")
+      ->type_name("HZ");
+  c.add_option("--offset", o.offset, "tuning offset in Hz, added to both tones (default " + Number(o.offset) + ")")
+      ->type_name("HZ");
   c.add_flag("--reverse", o.reverse, "reversed polarity: mark and space tones swapped");
   c.add_flag("--unshift-on-space", o.unshiftOnSpace,
              "re-send FIGS after a space when figures follow, for receivers that return to "
              "letters on every space");
-  c.add_option("--idle", o.idle, "seconds of idle (LTRS) before and after the text (default 2)")
+  c.add_option("--idle", o.idle, "seconds of idle (LTRS) before and after the text (default " + Number(o.idle) + ")")
       ->type_name("S");
   c.add_option("--level", o.level,
-               "signal RMS in dB full scale, averaged over fading; noise comes on top "
-               "(default -35: 16-bit noise starts to clip below about -20 dB SNR at 8000 Hz, -12 dB at 48000 Hz)")
+               "signal RMS in dB full scale, averaged over fading; noise comes on top (default " +
+                   Number(o.level) + ": in 16-bit files the noise starts to clip below about " +
+                   Number(std::round(ClippingStartsBelow(o.level, 8000, o.snrBandwidth))) + " dB SNR at 8000 Hz)")
       ->type_name("DBFS");
   c.add_option("--snr-bandwidth", o.snrBandwidth,
-               "reference bandwidth of the noise power in Hz (default 3000; 2500 for the other "
-               "convention)")
+               "reference bandwidth of the noise power in Hz (default " + Number(o.snrBandwidth) +
+                   "; 2500 for the other convention)")
       ->type_name("HZ");
-  c.add_option("--format", o.format, "audio files: wav (16-bit PCM), wav-float (32-bit float), flac (16-bit) (default wav)")
+  c.add_option("--format", o.format,
+               "audio files: wav (16-bit PCM), wav-float (32-bit float), flac (16-bit) (default " + o.format + ")")
       ->type_name("FMT");
   c.add_flag("--force", o.force, "replace the recordings of an earlier run in DIR");
   c.add_flag("--no-audio", o.noAudio, "write the manifest (with every SHA-256) and texts, but no audio files");

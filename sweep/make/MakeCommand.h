@@ -23,18 +23,18 @@ struct TMakeOptions {
   std::string out;
   int seeds = 1;
   std::uint64_t firstSeed = 1;
-  std::string baud = "45.45";
+  std::string baud = "45.45";  // TSignalSettings' default, as given on a command line
   std::optional<double> shift;
   std::optional<double> mark;
   std::optional<double> space;
-  std::string stopBits = "1.5";
-  int sampleRate = 8000;
-  double offset = 0;
+  std::string stopBits = "1.5";  // likewise
+  int sampleRate = TSignalSettings{}.keying.sampleRate;
+  double offset = TSignalSettings{}.offsetHz;
   bool reverse = false;
   bool unshiftOnSpace = false;
-  double idle = 2;
-  double level = -35;
-  double snrBandwidth = 3000;
+  double idle = TSignalSettings{}.idleSeconds;
+  double level = TSignalSettings{}.levelDbfs;
+  double snrBandwidth = TNoise{}.bandwidthHz;
   std::string format = "wav";
   bool force = false;
   bool noAudio = false;
