@@ -62,6 +62,27 @@ TEST(Channel, SnrInTheReferenceBandwidth) {
   }
 }
 
+// The same on the files the program writes: 16-bit WAV, quantisation included.
+TEST(Channel, SnrOfTheWrittenFiles) {
+  test::TTempDir dir;
+  std::string text;
+  for (int line = 0; line < 6; ++line) text += "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890\n";
+  test::WriteBytes(dir / "fox.txt", text);
+  const test::TRun run = test::RunSweep({"make", "--text", (dir / "fox.txt").string(), "--snr", "none,-12,3",
+                                         "--snr-bandwidth", "2500", "--channel", "awgn", "--seeds", "2",
+                                         "--out", (dir / "out").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<double> clean = test::ReadAudio(dir / "out/audio/fox_awgn_clean_seed2.wav").samples;
+  for (const double snr : {-12.0, 3.0}) {
+    const std::string name = snr < 0 ? "fox_awgn_snr-12_seed2.wav" : "fox_awgn_snr3_seed2.wav";
+    std::vector<double> noise = test::ReadAudio(dir / "out/audio" / name).samples;
+    ASSERT_EQ(noise.size(), clean.size());
+    for (std::size_t i = 0; i < noise.size(); ++i) noise[i] -= clean[i];
+    const double measured = 10 * std::log10(MeanSquare(clean) / PowerBelow(noise, 2500, 8000));
+    EXPECT_NEAR(measured, snr, 0.3) << name;
+  }
+}
+
 // The measured Doppler spread, 2 sigma: the lag where the autocorrelation
 // exp(-2 pi^2 sigma^2 tau^2) of the complex gain falls to exp(-1/2) is 1 / (2 pi sigma).
 double SpreadFromAutocorrelation(const std::vector<std::complex<double>>& g, double rate) {
