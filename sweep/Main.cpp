@@ -1,0 +1,32 @@
+// varnock-sweep: recordings for comparing RTTY decoders, the decoders' printouts, and
+// their scores. Each step is a subcommand that its own module adds with one call here
+// (AddMakeCommand, and likewise for run, report and an all-in-one all, which can put
+// the steps' options on itself through AddMakeOptions and the like); this file only
+// dispatches. A step's callback reports its own errors and ends the parse with
+// CLI::RuntimeError(exit status).
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "make/MakeCommand.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Test bench for RTTY decoders: make recordings, run decoders over them, score them.",
+               "varnock-sweep"};
+  app.set_version_flag("--version", std::string("varnock-sweep ") + VARNOCK_VERSION);
+  app.require_subcommand(1);
+  varnock::sweep::AddMakeCommand(app);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::Success& e) {  // --help, --version
+    return app.exit(e);
+  } catch (const CLI::RuntimeError& e) {  // a step failed and has said why
+    return e.get_exit_code();
+  } catch (const CLI::ParseError& e) {
+    std::cerr << "varnock-sweep: " << e.what() << "\n(--help lists the options)\n";
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The make step's command-line values: SNR and channel lists, the bit rate as a
+// fraction, stop bits. Each parser throws std::invalid_argument with the user's message.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "signal/FskModulator.h"
+#include "signal/Recording.h"
+
+namespace varnock::sweep {
+
+// An SNR in millionths of a dB, so lists and ranges step exactly; nullopt is "none".
+using TSnr = std::optional<std::int64_t>;
+
+// "-15:10:1" (from, to, step; both ends included), "-5,0,none", or a mix.
+std::vector<TSnr> ParseSnrList(std::string_view list);
+// "-15", "2.5", "none": as used in ids and in messages.
+std::string SnrText(const TSnr& snr);
+std::optional<double> SnrDb(const TSnr& snr);
+
+// "awgn,good,moderate,poor,flutter,custom:DELAY_MS:SPREAD_HZ".
+std::vector<TChannel> ParseChannelList(std::string_view list);
+
+// "45.45" (the 22 ms bit: 500/11), "50", "56.875", "100/3".
+TRational ParseBaud(std::string_view text);
+std::string RationalText(const TRational& r);
+
+// "1", "1.5" or "2" stop bits, as half bits.
+int ParseStopBits(std::string_view text);
+
+// A decimal number with optional sign, read the same in every locale; nullopt when
+// it is not one.
+std::optional<double> ParseNumber(std::string_view text);
+
+}  // namespace varnock::sweep

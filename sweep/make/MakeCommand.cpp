@@ -1,0 +1,256 @@
+#include "MakeCommand.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+
+#include "Manifest.h"
+#include "Produce.h"
+#include "Suite.h"
+#include "TextFile.h"
+
+namespace varnock::sweep {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kProgram = "varnock-sweep: ";
+
+// A text with a character it cannot send; the scorer's wording, and status 1.
+class TNotEncodable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+const TSignalSettings kDefaults;
+
+// A number as the help shows it: "2125", "0.5", "-35".
+std::string Number(double value) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text << value;
+  return text.str();
+}
+
+TSignalSettings SignalSettings(const TMakeOptions& o) {
+  TSignalSettings s;
+  s.keying.baud = ParseBaud(o.baud);
+  s.keying.stopHalfBits = ParseStopBits(o.stopBits);
+  s.keying.sampleRate = o.sampleRate;
+  s.markHz = o.mark.value_or(kDefaults.markHz);
+  if (o.shift && !(*o.shift > 0)) throw std::invalid_argument("--shift must be positive");
+  if (o.space) {
+    if (o.shift && *o.space - s.markHz != *o.shift)
+      throw std::invalid_argument("--space and --shift disagree: give one of them");
+    s.spaceHz = *o.space;
+  } else {
+    s.spaceHz = s.markHz + o.shift.value_or(kDefaults.spaceHz - kDefaults.markHz);
+  }
+  s.offsetHz = o.offset;
+  s.reverse = o.reverse;
+  s.unshiftOnSpace = o.unshiftOnSpace;
+  s.idleSeconds = o.idle;
+  s.levelDbfs = o.level;
+  return s;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream file(path, std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  file.close();
+  if (!file) throw std::runtime_error(path.string() + ": cannot write");
+}
+
+// The SNR below which white noise clips in 16-bit files now and then: where its RMS
+// reaches a fifth of full scale, so one sample in a million lies beyond full scale.
+double ClippingStartsBelow(double levelDbfs, int sampleRate, double bandwidthHz) {
+  const double signalPower = std::pow(10.0, levelDbfs / 10);
+  return 10 * std::log10(signalPower * sampleRate / (2 * bandwidthHz) / (0.2 * 0.2));
+}
+
+}  // namespace
+
+TPlan MakePlan(const TMakeOptions& o) {
+  if (o.out.empty()) throw std::invalid_argument("--out: the folder is required");
+  TPlan plan;
+  if (!o.suite.empty()) {
+    if (!o.texts.empty() || !o.snr.empty())
+      throw std::invalid_argument("--suite fixes the texts, SNRs, channels and seeds: give none of them");
+    plan = SuitePlan(o.suite);
+    // The suite is defined with every setting at its default; only the format may change.
+  } else {
+    if (o.texts.empty()) throw std::invalid_argument("--text: give at least one text file (or --suite)");
+    if (o.snr.empty()) throw std::invalid_argument("--snr: give the SNRs, e.g. -15:10:1 or none");
+    if (o.seeds < 1 || o.seeds > 1000) throw std::invalid_argument("--seeds must be 1 to 1000");
+    plan.signal = SignalSettings(o);
+    plan.snrBandwidthHz = o.snrBandwidth;
+    for (const std::string& path : o.texts) {
+      std::string bytes = ReadFileBytes(path);
+      try {
+        plan.texts.push_back(MakeText(fs::path(path).stem().string(), std::move(bytes), path, plan.signal));
+      } catch (const std::runtime_error& e) {
+        throw TNotEncodable(e.what());
+      }
+      for (std::size_t i = 0; i + 1 < plan.texts.size(); ++i)
+        if (plan.texts[i].name == plan.texts.back().name)
+          throw std::invalid_argument("--text: two texts are named " + plan.texts[i].name);
+    }
+    std::vector<std::uint64_t> seeds;
+    for (int i = 0; i < o.seeds; ++i) seeds.push_back(o.firstSeed + static_cast<std::uint64_t>(i));
+    const std::vector<TSnr> snrs = ParseSnrList(o.snr);
+    const std::vector<TChannel> channels = ParseChannelList(o.channel);
+    for (const TChannel& channel : channels)
+      for (const TSnr& snr : snrs) CheckSettings(plan.signal, channel, {SnrDb(snr), plan.snrBandwidthHz});
+    PlanRecordings(plan, channels, snrs, seeds);
+  }
+  if (!ParseFormat(o.format, plan.format))
+    throw std::invalid_argument("--format: expected wav, wav-float or flac: '" + o.format + "'");
+  return plan;
+}
+
+TMakeStatus RunMake(const TMakeOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    const TPlan plan = MakePlan(options);
+    const fs::path dir(options.out);
+    const fs::path manifestPath = dir / "manifest.json";
+    if (fs::exists(manifestPath) && !options.force)
+      throw std::runtime_error(manifestPath.string() + ": exists already (--force replaces it)");
+    fs::create_directories(dir / "texts");
+    if (!options.noAudio) fs::create_directories(dir / "audio");
+    for (const TText& text : plan.texts) WriteFile(dir / text.file, text.bytes);
+
+    std::vector<TRecordingResult> results;
+    std::uint64_t clippedTotal = 0, samplesTotal = 0;
+    std::size_t clippedRecordings = 0;
+    double seconds = 0;
+    for (const TRecordingPlan& recording : plan.recordings) {
+      const std::string path =
+          options.noAudio ? std::string() : (dir / "audio" / (recording.id + std::string(FileExtension(plan.format)))).string();
+      results.push_back(Produce(plan, recording, path));
+      const TRecordingResult& r = results.back();
+      if (r.clipped > 0) {
+        ++clippedRecordings;
+        clippedTotal += r.clipped;
+        err << kProgram << "warning: " << recording.id << ": " << r.clipped << " of " << r.samples
+            << " samples beyond full scale" << (plan.format == TAudioFormat::WavFloat ? "" : " (clipped)")
+            << "; a lower --level leaves more headroom\n";
+      }
+      samplesTotal += r.samples;
+      seconds += r.seconds;
+    }
+
+    const std::string generator = std::string("varnock-sweep ") + VARNOCK_VERSION;
+    const fs::path partial = dir / "manifest.json.partial";
+    WriteFile(partial, ManifestJson(plan, results, generator).dump(2) + "\n");
+    fs::rename(partial, manifestPath);
+
+    out << plan.recordings.size() << " recordings, " << samplesTotal << " samples ("
+        << static_cast<long long>(seconds + 0.5) << " s), manifest " << manifestPath.string();
+    if (clippedRecordings > 0) out << "; " << clippedTotal << " samples beyond full scale in " << clippedRecordings << " recordings";
+    out << '\n';
+    return TMakeStatus::Ok;
+  } catch (const TNotEncodable& e) {
+    err << kProgram << e.what() << '\n';
+    return TMakeStatus::NotEncodable;
+  } catch (const std::exception& e) {
+    err << kProgram << e.what() << '\n';
+    return TMakeStatus::Failed;
+  }
+}
+
+void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
+  c.add_option("--text", o.texts,
+               "text file to send (repeatable); UTF-8 (a BOM allowed), else Windows-1252; "
+               "copied into DIR/texts/")
+      ->type_name("FILE");
+  c.add_option("--suite", o.suite,
+               "make a fixed, documented suite instead of --text/--snr/--channel/--seeds: "
+               "standard (5 texts x -15..10 dB x 5 channels x 3 seeds)")
+      ->type_name("NAME");
+  c.add_option("--snr", o.snr,
+               "SNRs in dB: values, FROM:TO:STEP ranges and none (clean), comma-separated, "
+               "e.g. -15:10:1 or -5,0,none")
+      ->type_name("LIST");
+  c.add_option("--channel", o.channel,
+               "channels, comma-separated: awgn; good (0.5 ms, 0.1 Hz), moderate (1 ms, 0.5 Hz), "
+               "poor (2 ms, 1 Hz), flutter (0.5 ms, 10 Hz): two-path Watterson, Doppler spread "
+               "as 2 sigma; custom:DELAY_MS:SPREAD_HZ (default " + o.channel + ")")
+      ->type_name("LIST");
+  c.add_option("--out", o.out, "output folder: audio/, texts/ and manifest.json (required)")
+      ->type_name("DIR");
+  c.add_option("--seeds", o.seeds,
+               "seeds per setting: --first-seed, the next one, ... (default " + Number(o.seeds) + ")")
+      ->type_name("N");
+  c.add_option("--first-seed", o.firstSeed, "first seed (default " + std::to_string(o.firstSeed) + ")")
+      ->type_name("N");
+  c.add_option("--baud", o.baud,
+               "bit rate: 45.45 (the 22 ms bit, 500/11), 50, 75, 100, any positive decimal or "
+               "fraction N/D (default " + o.baud + ")")
+      ->type_name("RATE");
+  c.add_option("--shift", o.shift,
+               "shift in Hz, space = mark + shift: 170, 425, 850... (default " +
+                   Number(kDefaults.spaceHz - kDefaults.markHz) + ")")
+      ->type_name("HZ");
+  c.add_option("--mark", o.mark, "mark tone in Hz (default " + Number(kDefaults.markHz) + ")")->type_name("HZ");
+  c.add_option("--space", o.space, "space tone in Hz (default mark + shift = " + Number(kDefaults.spaceHz) + ")")
+      ->type_name("HZ");
+  c.add_option("--stop-bits", o.stopBits, "stop bits: 1, 1.5 or 2 (default " + o.stopBits + ")")->type_name("N");
+  c.add_option("--sample-rate", o.sampleRate,
+               "sample rate in Hz: 8000, 11025, 12000, 48000... (default " + Number(o.sampleRate) + ")")
+      ->type_name("HZ");
+  c.add_option("--offset", o.offset, "tuning offset in Hz, added to both tones (default " + Number(o.offset) + ")")
+      ->type_name("HZ");
+  c.add_flag("--reverse", o.reverse, "reversed polarity: mark and space tones swapped");
+  c.add_flag("--unshift-on-space", o.unshiftOnSpace,
+             "re-send FIGS after a space when figures follow, for receivers that return to "
+             "letters on every space");
+  c.add_option("--idle", o.idle, "seconds of idle (LTRS) before and after the text (default " + Number(o.idle) + ")")
+      ->type_name("S");
+  c.add_option("--level", o.level,
+               "signal RMS in dB full scale, averaged over fading; noise comes on top (default " +
+                   Number(o.level) + ": in 16-bit files the noise starts to clip below about " +
+                   Number(std::round(ClippingStartsBelow(o.level, 8000, o.snrBandwidth))) + " dB SNR at 8000 Hz)")
+      ->type_name("DBFS");
+  c.add_option("--snr-bandwidth", o.snrBandwidth,
+               "reference bandwidth of the noise power in Hz (default " + Number(o.snrBandwidth) +
+                   "; 2500 for the other convention)")
+      ->type_name("HZ");
+  c.add_option("--format", o.format,
+               "audio files: wav (16-bit PCM), wav-float (32-bit float), flac (16-bit) (default " + o.format + ")")
+      ->type_name("FMT");
+  c.add_flag("--force", o.force, "replace the recordings of an earlier run in DIR");
+  c.add_flag("--no-audio", o.noAudio, "write the manifest (with every SHA-256) and texts, but no audio files");
+}
+
+void AddMakeCommand(CLI::App& app) {
+  auto options = std::make_shared<TMakeOptions>();
+  CLI::App* make = app.add_subcommand(
+      "make", "write test recordings of texts over SNRs, channels and seeds, and DIR/manifest.json");
+  make->footer(
+      "Every recording starts and ends with idle LTRS. Same seed, same samples on every "
+      "machine; all SNRs of one seed share the fading and the noise shape.\n"
+      "Exit status: 0 done, 1 a text has a character without a Baudot code, 2 bad options "
+      "or files.");
+  AddMakeOptions(*make, *options);
+  make->callback([options, make] {
+    // A suite is defined with every setting at its default: only where and how it is
+    // stored may be chosen.
+    if (make->count("--suite") > 0)
+      for (const CLI::Option* option : make->get_options()) {
+        const std::string name = option->get_name();
+        if (option->count() > 0 && name != "--suite" && name != "--out" && name != "--format" &&
+            name != "--force" && name != "--no-audio") {
+          std::cerr << kProgram << "--suite fixes every setting: " << name << " cannot be given with it\n";
+          throw CLI::RuntimeError(static_cast<int>(TMakeStatus::Failed));
+        }
+      }
+    const TMakeStatus status = RunMake(*options, std::cout, std::cerr);
+    if (status != TMakeStatus::Ok) throw CLI::RuntimeError(static_cast<int>(status));
+  });
+}
+
+}  // namespace varnock::sweep

@@ -1,0 +1,26 @@
+#pragma once
+// The fixed sets of recordings that `make --suite NAME` writes. Their texts are built
+// into the program from sweep/suite/, so a suite needs nothing but the binary.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Plan.h"
+
+namespace varnock::sweep {
+
+// A text file of sweep/suite/, as built in.
+struct TSuiteFile {
+  std::string_view name;   // "fox.txt"
+  std::string_view bytes;
+};
+const std::vector<TSuiteFile>& SuiteFiles();  // generated from sweep/suite/*.txt
+
+// "standard": ryry, fox, qso, contest and groups, at -15 to +10 dB in 1 dB steps,
+// over awgn, good, moderate, poor and flutter, with seeds 1 to 3, every signal
+// setting at its default. Returns false for an unknown name.
+bool IsSuite(std::string_view name);
+TPlan SuitePlan(std::string_view name);
+
+}  // namespace varnock::sweep

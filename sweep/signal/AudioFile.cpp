@@ -1,0 +1,113 @@
+#include "AudioFile.h"
+
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace varnock::sweep {
+
+std::string_view FormatName(TAudioFormat format) {
+  switch (format) {
+    case TAudioFormat::Wav16: return "wav";
+    case TAudioFormat::WavFloat: return "wav-float";
+    case TAudioFormat::Flac16: return "flac";
+  }
+  return "wav";
+}
+
+bool ParseFormat(std::string_view name, TAudioFormat& format) {
+  for (const TAudioFormat f : {TAudioFormat::Wav16, TAudioFormat::WavFloat, TAudioFormat::Flac16})
+    if (name == FormatName(f)) {
+      format = f;
+      return true;
+    }
+  return false;
+}
+
+std::string_view FileExtension(TAudioFormat format) {
+  return format == TAudioFormat::Flac16 ? ".flac" : ".wav";
+}
+
+std::string_view DigestedSamples(TAudioFormat format) {
+  return format == TAudioFormat::WavFloat ? "pcm_f32le" : "pcm_s16le";
+}
+
+void TSampleEncoder::Encode(const double* samples, std::size_t count) {
+  bytes_.resize(count * 4);
+  std::uint8_t* b = bytes_.data();
+  if (format_ == TAudioFormat::WavFloat) {
+    float32_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const float f = static_cast<float>(samples[i]);
+      float32_[i] = f;
+      clipped_ += std::fabs(samples[i]) > 1.0;
+      std::uint32_t u;
+      std::memcpy(&u, &f, 4);
+      for (int k = 0; k < 4; ++k) *b++ = static_cast<std::uint8_t>(u >> (8 * k));
+    }
+  } else {
+    pcm16_.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      bool clipped = false;
+      const std::int16_t q = QuantiseSample(samples[i], clipped);
+      pcm16_[i] = q;
+      clipped_ += clipped;
+      const auto u = static_cast<std::uint16_t>(q);
+      *b++ = static_cast<std::uint8_t>(u);
+      *b++ = static_cast<std::uint8_t>(u >> 8);
+    }
+  }
+  sha_.Update(bytes_.data(), static_cast<std::size_t>(b - bytes_.data()));
+}
+
+struct TAudioFileWriter::TState {
+  std::string path;
+  TAudioFormat format;
+  SNDFILE* file = nullptr;
+};
+
+TAudioFileWriter::TAudioFileWriter(const std::string& path, TAudioFormat format, int sampleRate)
+    : state_(std::make_unique<TState>()) {
+  state_->path = path;
+  state_->format = format;
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = 1;
+  switch (format) {
+    case TAudioFormat::Wav16: info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16; break;
+    case TAudioFormat::WavFloat: info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT; break;
+    case TAudioFormat::Flac16: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
+  }
+  state_->file = sf_open(path.c_str(), SFM_WRITE, &info);
+  if (!state_->file) throw std::runtime_error(path + ": " + sf_strerror(nullptr));
+  // The PEAK chunk of float files holds a time stamp, which would make two runs'
+  // files differ.
+  sf_command(state_->file, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
+}
+
+TAudioFileWriter::~TAudioFileWriter() {
+  if (state_->file) sf_close(state_->file);
+}
+
+void TAudioFileWriter::Write(const TSampleEncoder& block) {
+  sf_count_t wanted, written;
+  if (state_->format == TAudioFormat::WavFloat) {
+    wanted = static_cast<sf_count_t>(block.Float32().size());
+    written = sf_write_float(state_->file, block.Float32().data(), wanted);
+  } else {
+    wanted = static_cast<sf_count_t>(block.Pcm16().size());
+    written = sf_write_short(state_->file, block.Pcm16().data(), wanted);
+  }
+  if (written != wanted) throw std::runtime_error(state_->path + ": " + sf_strerror(state_->file));
+}
+
+void TAudioFileWriter::Close() {
+  if (!state_->file) return;
+  const int status = sf_close(state_->file);
+  state_->file = nullptr;
+  if (status != 0) throw std::runtime_error(state_->path + ": " + sf_error_number(status));
+}
+
+}  // namespace varnock::sweep

@@ -1,0 +1,32 @@
+#pragma once
+// SHA-256 through Nettle: a well-kept library, in Debian and cross-buildable for
+// Windows from its source package, instead of a hand-written digest.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace varnock::sweep {
+
+class TSha256 {
+ public:
+  TSha256();
+  ~TSha256();
+  TSha256(const TSha256&) = delete;
+  TSha256& operator=(const TSha256&) = delete;
+
+  void Update(const void* data, std::size_t size);
+  // The digest in lower-case hex; the object starts again afterwards.
+  std::string HexDigest();
+
+ private:
+  struct TState;
+  std::unique_ptr<TState> state_;
+};
+
+// Digest of a byte string, in lower-case hex.
+std::string Sha256Hex(std::string_view bytes);
+
+}  // namespace varnock::sweep

@@ -1,0 +1,22 @@
+#pragma once
+// Measurements with liquid-dsp, code that owes nothing to the generator: the analytic
+// signal, power in a band, the strongest tone.
+
+#include <complex>
+#include <vector>
+
+namespace varnock::sweep::test {
+
+// The analytic signal of a real one (liquid-dsp's Hilbert transform FIR), aligned to the
+// input; the first and last few samples are unreliable.
+std::vector<std::complex<float>> AnalyticSignal(const std::vector<double>& x);
+
+// Power of x within 0..cutoffHz (liquid-dsp Kaiser low-pass, 60 dB stop band), with
+// the filter's start-up discarded.
+double PowerBelow(const std::vector<double>& x, double cutoffHz, int sampleRate);
+
+// Frequency in Hz of the strongest line in the spectrum (liquid-dsp FFT, Hann window,
+// averaged over segments, peak refined by parabolic interpolation).
+double StrongestTone(const std::vector<double>& x, int sampleRate);
+
+}  // namespace varnock::sweep::test
