@@ -1,5 +1,6 @@
 #include "RunCommand.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -104,18 +105,30 @@ CLI::App* AddRunCommand(CLI::App& app, int& exitStatus) {
   run->footer(kFooter);
   run->add_option("DIR", line->dir, "The sweep folder, with manifest.json")->required();
   run->add_option("--decoder", line->decoders,
-                  "A decoder as NAME='COMMAND' (repeatable); NAME is its folder in DIR")
+                  "A decoder (repeatable); NAME is its folder in DIR")
+      ->type_name("NAME='COMMAND'")
       ->allow_extra_args(false);
   run->add_option("-j,--jobs", line->jobs, "Decodes at once (default: one per CPU)")
-      ->check(CLI::PositiveNumber);
-  run->add_option("--timeout", line->timeoutSeconds, "Time limit per decode in seconds")
-      ->default_str("600")
-      ->check(CLI::PositiveNumber);
-  run->add_option("--shard", line->shard, "Only the recordings of shard K of N");
+      ->type_name("N")
+      ->check(CLI::Range(1u, 4096u));
+  run->add_option("--timeout", line->timeoutSeconds, "Time limit per decode (default: 600)")
+      ->type_name("SECONDS")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            double seconds = 0;
+            return CLI::detail::lexical_cast(text, seconds) && std::isfinite(seconds) &&
+                           seconds > 0
+                       ? ""
+                       : "'" + text + "' is not a positive number of seconds";
+          },
+          ""));
+  run->add_option("--shard", line->shard, "Only the recordings of shard K of N")
+      ->type_name("K/N");
   run->add_flag("--retry-failed", line->retryFailed,
                 "Decode again what failed in an earlier run");
   run->add_option("--list", line->list,
-                  "Print the recordings that have no printout from decoder NAME yet, and stop");
+                  "Print the recordings that have no printout from decoder NAME yet, and stop")
+      ->type_name("NAME");
   run->callback([line, &exitStatus] {
     try {
       exitStatus = Run(*line);

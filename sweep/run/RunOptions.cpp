@@ -24,7 +24,7 @@ bool ParseCount(std::string_view text, unsigned& value) {
 
 void CheckDecoderName(std::string_view name) {
   if (const auto problem = NameProblem(name))
-    throw UsageError("--decoder: the name '" + std::string(name) + "' " + *problem +
+    throw UsageError("the decoder name '" + std::string(name) + "' " + *problem +
                      "; it names the decoder's folder, so use letters, digits, '-', '_'");
 }
 

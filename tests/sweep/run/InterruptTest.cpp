@@ -36,7 +36,7 @@ TEST_P(Interrupt, StopsTheDecodersAndRemovesTheirPartialOutput) {
   Scratch s;
   s.MakeSweep(4);
   const KillGroupsAtEnd cleanup(s.root() / "pids");
-  DriverProcess driver({s.sweep().string(), "--decoder", "dec=" + Stuck(s), "-j", "2"});
+  DriverProcess driver({s.sweep().string(), "--decoder", "dec=" + Stuck(s), "-j", "2"}, s.root());
   const std::vector<long> pids = WaitForDecoders(s, 2);
   ASSERT_EQ(pids.size(), 2u);
 
@@ -60,7 +60,7 @@ TEST(Interrupt, ARunnerKilledOutrightLeavesOnlyPartialFilesAndARerunFinishes) {
   // Orphaned, the decoders would sleep on.
   std::optional<KillGroupsAtEnd> cleanup(s.root() / "pids");
   {
-    DriverProcess driver({s.sweep().string(), "--decoder", "dec=" + Stuck(s), "-j", "2"});
+    DriverProcess driver({s.sweep().string(), "--decoder", "dec=" + Stuck(s), "-j", "2"}, s.root());
     pids = WaitForDecoders(s, 2);
     ASSERT_EQ(pids.size(), 2u);
     driver.Signal(SIGKILL);
@@ -72,7 +72,7 @@ TEST(Interrupt, ARunnerKilledOutrightLeavesOnlyPartialFilesAndARerunFinishes) {
     EXPECT_TRUE(name.ends_with(".partial")) << name;
   EXPECT_FALSE(FileNames(s.sweep() / "dec").empty());
 
-  DriverProcess rerun({s.sweep().string(), "--decoder", "dec=cat"});
+  DriverProcess rerun({s.sweep().string(), "--decoder", "dec=cat"}, s.root());
   EXPECT_EQ(rerun.Wait(), 0);
   EXPECT_EQ(FileNames(s.sweep() / "dec"),
             (std::vector<std::string>{"r01.err", "r01.json", "r01.txt", "r02.err", "r02.json",

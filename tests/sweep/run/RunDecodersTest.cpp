@@ -397,7 +397,7 @@ void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
 
 const UsageCase kUsageCases[] = {
     {"NoDecoder", {}, nullptr, "no decoder: give --decoder NAME='COMMAND'"},
-    {"NameClimbsOut", {{"..", "cat"}}, nullptr, "--decoder: the name '..' starts with '.'"},
+    {"NameClimbsOut", {{"..", "cat"}}, nullptr, "the decoder name '..' starts with '.'"},
     {"NameTwice", {{"a", "cat"}, {"a", "tac"}}, nullptr, "the name 'a' is given twice"},
     {"NameIsTheRecordingsFolder", {{"WAV", "cat"}}, nullptr,
      "the name 'WAV' is a folder of the recordings (wav/r01.wav)"},

@@ -133,7 +133,9 @@ Scratch::TRun Scratch::Run(const std::vector<TDecoder>& decoders, RunOptions opt
   return run;
 }
 
-DriverProcess::DriverProcess(const std::vector<std::string>& args) {
+DriverProcess::DriverProcess(const std::vector<std::string>& args, const fs::path& outputDir) {
+  const std::string out = (outputDir / "driver.out").string();
+  const std::string err = (outputDir / "driver.err").string();
   std::vector<std::string> words{VARNOCK_SWEEP_RUN_DRIVER, "run"};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -142,7 +144,10 @@ DriverProcess::DriverProcess(const std::vector<std::string>& args) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // As from a terminal, even when these tests run as a background job, which ignores
   // SIGINT: an ignored SIGINT stays ignored by the runner.
   posix_spawnattr_t attr;

@@ -77,7 +77,9 @@ class Scratch {
 // the runner itself.
 class DriverProcess {
  public:
-  explicit DriverProcess(const std::vector<std::string>& args);
+  // Runs `driver run ARGS...` with standard output and error in `outputDir`/driver.out
+  // and driver.err.
+  DriverProcess(const std::vector<std::string>& args, const fs::path& outputDir);
   ~DriverProcess();
   DriverProcess(const DriverProcess&) = delete;
   DriverProcess& operator=(const DriverProcess&) = delete;
