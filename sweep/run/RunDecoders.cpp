@@ -59,6 +59,7 @@ struct TTally {
   size_t failed = 0;
   size_t timedOut = 0;
   size_t failedBefore = 0;  // kept from an earlier run
+  size_t toDo = 0;          // decodes this run set out to do
 };
 
 std::string Seconds(double seconds) {
@@ -260,6 +261,8 @@ std::string Summary(const TDecoder& decoder, const TTally& t, const TShard& shar
   if (t.failedBefore)
     parts.push_back(std::to_string(t.failedBefore) +
                     " failed in an earlier run (kept; --retry-failed decodes again)");
+  if (const size_t left = t.toDo - t.decoded - t.failed)
+    parts.push_back(std::to_string(left) + " left to do (interrupted)");
   if (parts.empty()) parts.push_back("nothing to do");
   for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "; " : ", ") + parts[i];
   return line;
@@ -308,6 +311,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
       } else if (status.state == DecodeState::FailedBefore && !options.retryFailed) {
         ++tally.failedBefore;
       } else {
+        ++tally.toDo;
         jobs.push_back(std::move(job));
       }
     }
@@ -340,7 +344,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     });
   }
 
-  size_t stopped = 0;
+  size_t stopped = 0;  // decodes killed by an interruption
   std::unique_lock lock(mutex);
   for (;;) {
     changed.wait_for(lock, kRefresh, [&] { return !finished.empty() || working == 0; });

@@ -42,6 +42,10 @@ TEST_P(Interrupt, StopsTheDecodersAndRemovesTheirPartialOutput) {
 
   driver.Signal(GetParam());
   EXPECT_EQ(driver.Wait(), 128 + GetParam());
+  EXPECT_EQ(ReadFile(s.root() / "driver.err"),
+            "dec: 0 of 4 recordings have a printout; 4 left to do (interrupted)\n"
+            "varnock-sweep run: interrupted: stopped 2 decodes and removed their partial output, "
+            "2 not started; run the same command again to finish\n");
   for (long pid : pids) EXPECT_TRUE(WaitUntilGone(pid)) << pid;
   // Nothing at all: no printout, no partial file, no record.
   EXPECT_EQ(FileNames(s.sweep() / "dec"), std::vector<std::string>{});
