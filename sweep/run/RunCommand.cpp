@@ -132,7 +132,7 @@ CLI::App* AddRunCommand(CLI::App& app, int& exitStatus) {
   run->callback([line, &exitStatus] {
     try {
       exitStatus = Run(*line);
-    } catch (const UsageError& e) {
+    } catch (const std::exception& e) {  // UsageError, or the system refusing something
       std::cerr << "varnock-sweep run: " << e.what() << '\n';
       exitStatus = static_cast<int>(RunStatus::BadUsage);
     }

@@ -121,7 +121,9 @@ class Runner {
     result.timedOut = record.timedOut;
     if (result.outcome == Outcome::Failed) {
       result.line = "failed: " + decoder.name + "/" + job.recording->id + ": " + record.failure;
-      if (const std::string last = LastLine(job.paths.errors); !last.empty())
+      // The decoder's own last word; a command that never started has none.
+      const bool ran = record.exitStatus || record.signal || record.timedOut;
+      if (const std::string last = ran ? LastLine(job.paths.errors) : ""; !last.empty())
         result.line += ": " + last;
     }
     return result;

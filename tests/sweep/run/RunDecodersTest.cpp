@@ -148,6 +148,9 @@ TEST(RunDecoders, AMissingRecordingCannotStart) {
         << record["failure"];
     EXPECT_EQ(record["exitStatus"], nullptr);
     EXPECT_NE(ReadFile(s.sweep() / "dec" / "r02.err").find("r02.wav"), std::string::npos);
+    const std::string line = "failed: dec/r02: cannot start: the recording is missing: " +
+                             fs::absolute(s.sweep() / "wav" / "r02.wav").string() + "\n";
+    EXPECT_EQ(run.err.substr(0, line.size()), line);
   }
 }
 
