@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "make/MakeCommand.h"
+#include "run/RunCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Test bench for RTTY decoders: make recordings, run decoders over them, score them.",
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("varnock-sweep ") + VARNOCK_VERSION);
   app.require_subcommand(1);
   varnock::sweep::AddMakeCommand(app);
+  int runStatus = 0;
+  varnock::sweep::run::AddRunCommand(app, runStatus);
 
   try {
     app.parse(argc, argv);
@@ -28,5 +31,5 @@ int main(int argc, char** argv) {
     std::cerr << "varnock-sweep: " << e.what() << "\n(--help lists the options)\n";
     return 2;
   }
-  return 0;
+  return runStatus;
 }

@@ -116,7 +116,7 @@ TMakeStatus RunMake(const TMakeOptions& options, std::ostream& out, std::ostream
   try {
     const TPlan plan = MakePlan(options);
     const fs::path dir(options.out);
-    const fs::path manifestPath = dir / "manifest.json";
+    const fs::path manifestPath = dir / kManifestName;
     if (fs::exists(manifestPath) && !options.force)
       throw std::runtime_error(manifestPath.string() + ": exists already (--force replaces it)");
     fs::create_directories(dir / "texts");

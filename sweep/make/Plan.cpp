@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "TextFile.h"
+#include "varnock/Text.h"
 #include "signal/Ita2Sender.h"
 #include "varnock/TextToBaudot.h"
 
@@ -25,11 +26,13 @@ TText MakeText(const std::string& name, std::string bytes, const std::string& di
   TText text;
   text.name = SafeName(name);
   text.file = "texts/" + text.name + ".txt";
-  const std::string windows1252 = DecodeText(bytes);
+  const std::string windows1252 = varnock::DecodeText(bytes, TTextEncoding::Detect);
   try {
     text.codes = SendText(windows1252, {signal.unshiftOnSpace});
-  } catch (const BaudotError& e) {
-    throw std::runtime_error(displayName + ":" + LineAndColumn(windows1252, e.position()) + ": " + e.what());
+  } catch (const TBaudotError& e) {
+    const TTextPosition at = PositionOf(windows1252, e.position());
+    throw std::runtime_error(displayName + ":" + std::to_string(at.line) + ":" +
+                             std::to_string(at.column) + ": " + e.what());
   }
   text.bytes = std::move(bytes);
   return text;

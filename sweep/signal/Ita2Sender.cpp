@@ -52,7 +52,7 @@ std::vector<std::uint8_t> SendText(std::string_view text, const TSenderOptions& 
       continue;
     }
     const std::uint8_t position = PositionOf(byte, lookup);
-    if (position == NotInBaudotTable) throw BaudotError(byte, i);
+    if (position == NotInBaudotTable) throw TBaudotError(byte, i);
     const auto code = static_cast<std::uint8_t>(position & 31);
     switch (code) {
       case kCodeNull:

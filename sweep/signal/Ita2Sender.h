@@ -27,7 +27,7 @@ struct TSenderOptions {
 // LF are each one line break, sent as CR LF; 0 is the figures zero, " is code 17 and
 // ; code 30 in figures, as the scoring counts them; the stand-ins _ | and the CR and
 // null glyphs send space, LF, CR and null, and the shift glyphs send their shifts.
-// Throws varnock::BaudotError (the scorer's message) at the first byte it cannot send:
+// Throws varnock::TBaudotError (the scorer's message) at the first byte it cannot send:
 // exactly the bytes the scoring rejects.
 std::vector<std::uint8_t> SendText(std::string_view windows1252Text, const TSenderOptions& options);
 

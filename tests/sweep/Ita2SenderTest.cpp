@@ -78,24 +78,24 @@ TEST(Ita2Sender, RefusesExactlyWhatTheScorerRefuses) {
     bool scorerRefuses = false;
     try {
       TextToBaudot(text, lookup);
-    } catch (const BaudotError&) {
+    } catch (const TBaudotError&) {
       scorerRefuses = true;
     }
     try {
       SendText(text, {});
       EXPECT_FALSE(scorerRefuses) << "byte 0x" << std::hex << b;
-    } catch (const BaudotError& e) {
+    } catch (const TBaudotError& e) {
       EXPECT_TRUE(scorerRefuses) << "byte 0x" << std::hex << b;
       EXPECT_EQ(e.position(), 2u);
       EXPECT_EQ(e.byte(), b);
     }
   }
   // The NUL byte is no glyph either.
-  EXPECT_THROW(SendText(std::string(1, '\0'), {}), BaudotError);
+  EXPECT_THROW(SendText(std::string(1, '\0'), {}), TBaudotError);
   try {
     SendText("AB\n1@", {});
     FAIL() << "no error";
-  } catch (const BaudotError& e) {
+  } catch (const TBaudotError& e) {
     EXPECT_EQ(e.position(), 4u);
     EXPECT_STREQ(e.what(), "Character not in Baudot table: 0x40");
   }
@@ -111,7 +111,7 @@ TEST(Ita2Sender, AnIdealPrinterScoresNoErrors) {
     try {
       TextToBaudot(one, lookup);
       allGlyphs += one;
-    } catch (const BaudotError&) {
+    } catch (const TBaudotError&) {
     }
   }
   const std::string texts[] = {

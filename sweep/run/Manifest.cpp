@@ -1,0 +1,96 @@
+#include "Manifest.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "RunErrors.h"
+#include "SafeName.h"
+#include "Utf8Path.h"
+
+namespace varnock::sweep::run {
+namespace {
+
+using nlohmann::json;
+
+std::string RelativePath(const json& entry, const char* key, size_t index, bool required) {
+  const auto it = entry.find(key);
+  if (it == entry.end()) {
+    if (!required) return {};
+    throw std::runtime_error("recording " + std::to_string(index + 1) + " has no \"" + key +
+                             "\"");
+  }
+  if (!it->is_string() || it->get_ref<const std::string&>().empty())
+    throw std::runtime_error("recording " + std::to_string(index + 1) + ": \"" + key +
+                             "\" is not a file name");
+  const std::string& text = it->get_ref<const std::string&>();
+  const std::filesystem::path path = PathFromUtf8(text);
+  if (path.has_root_path())
+    throw std::runtime_error("recording " + std::to_string(index + 1) + ": \"" + key +
+                             "\" is not relative to the folder: " + text);
+  return text;
+}
+
+std::vector<TRecording> Parse(const json& doc) {
+  if (!doc.is_object() || !doc.contains("format") || doc["format"] != kManifestFormat)
+    throw std::runtime_error(std::string("not a sweep manifest (\"format\" is not \"") +
+                             kManifestFormat + "\")");
+  const auto version = doc.find("version");
+  if (version == doc.end() || !version->is_number_integer() || *version < 1)
+    throw std::runtime_error("\"version\" is not a version number");
+  if (*version > kManifestVersion)
+    throw std::runtime_error("version " + version->dump() +
+                             " is newer than this program reads (" +
+                             std::to_string(kManifestVersion) + "); update varnock-sweep");
+  const auto list = doc.find("recordings");
+  if (list == doc.end() || !list->is_array())
+    throw std::runtime_error("\"recordings\" is not a list");
+
+  std::vector<TRecording> recordings;
+  std::set<std::string> ids;
+  for (size_t i = 0; i < list->size(); ++i) {
+    const json& entry = (*list)[i];
+    if (!entry.is_object())
+      throw std::runtime_error("recording " + std::to_string(i + 1) + " is not an object");
+    const auto id = entry.find("id");
+    if (id == entry.end() || !id->is_string())
+      throw std::runtime_error("recording " + std::to_string(i + 1) + " has no \"id\"");
+    TRecording r;
+    r.id = id->get<std::string>();
+    // The id becomes file names in DIR/NAME/: it must not reach anywhere else.
+    if (const auto problem = NameProblem(r.id))
+      throw std::runtime_error("recording id '" + r.id + "' " + *problem);
+    if (!ids.insert(r.id).second)
+      throw std::runtime_error("recording id '" + r.id + "' is used twice");
+    r.file = RelativePath(entry, "file", i, true);
+    r.text = RelativePath(entry, "text", i, false);
+    recordings.push_back(std::move(r));
+  }
+  return recordings;
+}
+
+}  // namespace
+
+std::vector<TRecording> ReadManifest(const std::filesystem::path& dir) {
+  const std::filesystem::path path = dir / kManifestName;
+  const std::string name = PathToUtf8(path);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(dir, ec))
+      throw InputError(PathToUtf8(dir) + ": no such folder");
+    throw InputError(name + ": cannot read it (is this a folder made by varnock-sweep make?)");
+  }
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  try {
+    return Parse(json::parse(bytes.str()));
+  } catch (const json::exception& e) {
+    throw InputError(name + ": not valid JSON: " + e.what());
+  } catch (const std::runtime_error& e) {
+    throw InputError(name + ": " + e.what());
+  }
+}
+
+}  // namespace varnock::sweep::run

@@ -1,0 +1,24 @@
+#pragma once
+// Reading DIR/manifest.json, the list of recordings that the make step wrote.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ManifestFormat.h"
+
+namespace varnock::sweep::run {
+
+// One recording. Paths are relative to DIR, in UTF-8, as the manifest has them.
+struct TRecording {
+  std::string id;    // unique; the stem of its printout's file names
+  std::string file;  // the recording
+  std::string text;  // the text that was sent; empty when the manifest has none
+};
+
+// The recordings in the manifest's order. Throws InputError ("DIR/manifest.json: problem")
+// when it cannot be read, is not a manifest, is of a later version, or names a recording
+// badly (an id that is not a safe file name or is used twice, a path that is not relative).
+std::vector<TRecording> ReadManifest(const std::filesystem::path& dir);
+
+}  // namespace varnock::sweep::run

@@ -1,0 +1,143 @@
+#include "RunCommand.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#include <stdio.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "RunDecoders.h"
+#include "RunErrors.h"
+#include "RunOptions.h"
+
+namespace varnock::sweep::run {
+namespace {
+
+constexpr const char* kDescription =
+    "Runs each decoder on each recording of DIR (made by `varnock-sweep make`) and saves\n"
+    "what it prints. Decodes run in parallel; a rerun does only what is missing.";
+
+constexpr const char* kFooter =
+    "COMMAND runs through /bin/sh -c (cmd.exe /d /v:off /s /c on Windows). Each {wav} in it\n"
+    "becomes the recording's absolute path, quoted for the shell: write it bare, not in\n"
+    "quotes. Without {wav} the recording is the decoder's standard input.\n"
+    "  --decoder fsk='minimodem --rx -f {wav} 45.45' --decoder mine='./mydecoder'\n"
+    "\n"
+    "Files, in DIR/NAME/ for each recording ID:\n"
+    "  ID.txt   the printout (standard output), only when the decode succeeded\n"
+    "  ID.err   standard error\n"
+    "  ID.json  command, exit status, timed out or not, wall time, start time (UTC)\n"
+    "  ID.out   standard output of a failed decode (never scored)\n"
+    "Outputs are written as *.partial and renamed when the decode ends. A decode fails on a\n"
+    "non-zero exit status, a signal, the time limit or a command that cannot start; the run\n"
+    "goes on. The time limit kills the decoder and everything it started. When a decoder\n"
+    "exits, whatever it left running is killed too.\n"
+    "\n"
+    "Rerunning: a recording with an ID.txt is done (decoded, or saved by hand from a\n"
+    "decoder that only runs in a window); one that failed before is kept as failed unless\n"
+    "--retry-failed is given; the rest are decoded. Ctrl-C stops the decoders and removes\n"
+    "their partial output. --list NAME prints \"ID<TAB>FILE\" for each recording that has no\n"
+    "printout from NAME yet.\n"
+    "\n"
+    "--shard K/N does the recordings at positions K, K+N, K+2N, ... of the manifest (1 <= K\n"
+    "<= N); copying the NAME folders of all shards together merges them.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    every recording (of the shard) has a printout from every decoder\n"
+    "  2    a bad option, or a folder or manifest that cannot be used\n"
+    "  3    some decodes failed, in this run or an earlier one (see the lines above)\n"
+    "  130  interrupted by Ctrl-C (143: SIGTERM); a rerun finishes the work";
+
+// Options as the command line gives them; turned into RunOptions once parsing is over.
+struct TCommandLine {
+  std::string dir;
+  std::vector<std::string> decoders;
+  unsigned jobs = 0;
+  double timeoutSeconds = kDefaultTimeoutSeconds;
+  std::string shard;
+  bool retryFailed = false;
+  std::optional<std::string> list;
+};
+
+bool StderrIsTerminal() {
+#ifdef _WIN32
+  if (_isatty(_fileno(stderr)) == 0) return false;
+#else
+  if (isatty(STDERR_FILENO) == 0) return false;
+#endif
+  // A terminal that cannot move the cursor would show every redraw of the bar.
+  const char* term = std::getenv("TERM");
+  return !(term && std::string_view(term) == "dumb");
+}
+
+int Run(const TCommandLine& line) {
+  const TShard shard = line.shard.empty() ? TShard{} : ParseShard(line.shard);
+  if (line.list) {
+    if (!line.decoders.empty()) throw UsageError("--list cannot be combined with --decoder");
+    return ListMissing(line.dir, *line.list, shard, std::cout, std::cerr);
+  }
+  RunOptions options;
+  options.dir = line.dir;
+  for (const std::string& spec : line.decoders) options.decoders.push_back(ParseDecoder(spec));
+  options.jobs = line.jobs;
+  options.timeoutSeconds = line.timeoutSeconds;
+  options.shard = shard;
+  options.retryFailed = line.retryFailed;
+  options.progressBar = StderrIsTerminal();
+  return RunDecoders(options, std::cerr);
+}
+
+}  // namespace
+
+CLI::App* AddRunCommand(CLI::App& app, int& exitStatus) {
+  auto line = std::make_shared<TCommandLine>();
+  CLI::App* run = app.add_subcommand("run", kDescription);
+  run->footer(kFooter);
+  run->add_option("DIR", line->dir, "The sweep folder, with manifest.json")->required();
+  run->add_option("--decoder", line->decoders,
+                  "A decoder (repeatable); NAME is its folder in DIR")
+      ->type_name("NAME='COMMAND'")
+      ->allow_extra_args(false);
+  run->add_option("-j,--jobs", line->jobs, "Decodes at once (default: one per CPU)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 4096u));
+  run->add_option("--timeout", line->timeoutSeconds, "Time limit per decode (default: 600)")
+      ->type_name("SECONDS")
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            double seconds = 0;
+            return CLI::detail::lexical_cast(text, seconds) && std::isfinite(seconds) &&
+                           seconds > 0
+                       ? ""
+                       : "'" + text + "' is not a positive number of seconds";
+          },
+          ""));
+  run->add_option("--shard", line->shard, "Only the recordings of shard K of N")
+      ->type_name("K/N");
+  run->add_flag("--retry-failed", line->retryFailed,
+                "Decode again what failed in an earlier run");
+  run->add_option("--list", line->list,
+                  "Print the recordings that have no printout from decoder NAME yet, and stop")
+      ->type_name("NAME");
+  run->callback([line, &exitStatus] {
+    try {
+      exitStatus = Run(*line);
+    } catch (const std::exception& e) {  // UsageError, or the system refusing something
+      std::cerr << "varnock-sweep run: " << e.what() << '\n';
+      exitStatus = static_cast<int>(RunStatus::BadUsage);
+    }
+  });
+  return run;
+}
+
+}  // namespace varnock::sweep::run

@@ -1,0 +1,420 @@
+#include "RunDecoders.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "DecodeRecord.h"
+#include "Interrupt.h"
+#include "Manifest.h"
+#include "Process.h"
+#include "Progress.h"
+#include "RunErrors.h"
+#include "ShellCommand.h"
+#include "Utf8Path.h"
+
+namespace varnock::sweep::run {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kProgram = "varnock-sweep run: ";
+// How often a worker looks at Ctrl-C while its decoder runs.
+constexpr auto kWaitSlice = std::chrono::milliseconds(100);
+// How often the progress bar's clock moves.
+constexpr auto kRefresh = std::chrono::milliseconds(250);
+// How much of a failed decoder's standard error its failure line quotes.
+constexpr size_t kQuotedBytes = 120;
+
+struct TJob {
+  size_t decoder;
+  const TRecording* recording;
+  TDecodePaths paths;
+};
+
+enum class Outcome { Decoded, Failed, Interrupted };
+
+struct TResult {
+  size_t decoder;
+  Outcome outcome;
+  bool timedOut;
+  std::string line;  // for a failure
+};
+
+// What happened to one decoder's recordings.
+struct TTally {
+  size_t selected = 0;      // recordings in this shard
+  size_t before = 0;        // had a printout already
+  size_t decoded = 0;
+  size_t failed = 0;
+  size_t timedOut = 0;
+  size_t failedBefore = 0;  // kept from an earlier run
+  size_t toDo = 0;          // decodes this run set out to do
+};
+
+std::string Seconds(double seconds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g s", seconds);
+  return text;
+}
+
+void RemoveQuietly(const fs::path& path) {
+  std::error_code ec;
+  fs::remove(path, ec);
+}
+
+void MoveIntoPlace(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) throw std::runtime_error(PathToUtf8(to) + ": cannot save: " + ec.message());
+}
+
+// The last line that says something in a decoder's standard error, cut short, to show
+// why it failed without opening the file.
+std::string LastLine(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  const std::streamoff from = std::max<std::streamoff>(0, size - 4096);
+  in.seekg(from);
+  std::string tail(static_cast<size_t>(size - from), '\0');
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
+  while (!tail.empty() && isSpace(static_cast<unsigned char>(tail.back()))) tail.pop_back();
+  std::string line = tail.substr(tail.find_last_of("\r\n") + 1);
+  if (line.size() > kQuotedBytes) {
+    size_t cut = kQuotedBytes;
+    // Not in the middle of a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
+    line = line.substr(0, cut) + "...";
+  }
+  return line;
+}
+
+class Runner {
+ public:
+  explicit Runner(const RunOptions& options) : options_(options) {}
+
+  TResult Run(const TJob& job) const {
+    TResult result{job.decoder, Outcome::Failed, false, {}};
+    const TDecoder& decoder = options_.decoders[job.decoder];
+    TDecodeRecord record;
+    try {
+      result.outcome = Decode(job, decoder, record);
+    } catch (const std::exception& e) {
+      // The decode ran but its files could not be put in place (folder gone, disk full):
+      // no record, so a rerun tries again.
+      record.failure = e.what();
+      result.outcome = Outcome::Failed;
+    }
+    result.timedOut = record.timedOut;
+    if (result.outcome == Outcome::Failed) {
+      result.line = "failed: " + decoder.name + "/" + job.recording->id + ": " + record.failure;
+      // The decoder's own last word; a command that never started has none.
+      const bool ran = record.exitStatus || record.signal || record.timedOut;
+      if (const std::string last = ran ? LastLine(job.paths.errors) : ""; !last.empty())
+        result.line += ": " + last;
+    }
+    return result;
+  }
+
+ private:
+  Outcome Decode(const TJob& job, const TDecoder& decoder, TDecodeRecord& r) const {
+    const TDecodePaths& paths = job.paths;
+    const fs::path printoutPartial = PartialPath(paths.printout);
+    const fs::path errorsPartial = PartialPath(paths.errors);
+    r.decoder = decoder.name;
+    r.recording = job.recording->id;
+    r.command = decoder.command;
+    r.started = UtcNow();
+    const auto start = Clock::now();
+
+    std::error_code ec;
+    // Absolute, so that a decoder that changes its working folder still finds it.
+    const fs::path wav = fs::absolute(options_.dir / PathFromUtf8(job.recording->file), ec);
+    const bool takesPath = TakesWavPath(decoder.command);
+    std::string startProblem;
+    if (ec || !fs::is_regular_file(wav, ec)) {
+      startProblem = "the recording is missing: " + PathToUtf8(wav);
+    } else if (takesPath) {
+      if (const auto quoted = QuoteForShell(PathToUtf8(wav), kHostShell))
+        r.shellCommand = ExpandCommand(decoder.command, *quoted);
+      else
+        startProblem = "the recording's path holds '\"', '%' or a control character, "
+                       "which cannot be passed safely to cmd.exe: " + PathToUtf8(wav);
+    } else {
+      r.shellCommand = decoder.command;
+    }
+
+    std::optional<TProcessEnd> end;
+    if (startProblem.empty()) {
+      try {
+        Process process(r.shellCommand,
+                        {takesPath ? std::nullopt : std::optional<fs::path>(wav),
+                         printoutPartial, errorsPartial});
+        const auto deadline =
+            start + std::chrono::duration_cast<Clock::duration>(
+                        std::chrono::duration<double>(options_.timeoutSeconds));
+        for (;;) {
+          const auto left =
+              std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+          end = process.Wait(std::clamp(left, std::chrono::milliseconds(0), kWaitSlice));
+          if (end) break;
+          if (InterruptSignal()) {
+            process.Kill();
+            RemoveQuietly(printoutPartial);
+            RemoveQuietly(errorsPartial);
+            return Outcome::Interrupted;
+          }
+          if (Clock::now() >= deadline) {
+            process.Kill();
+            r.timedOut = true;
+            break;
+          }
+        }
+      } catch (const ProcessError& e) {
+        startProblem = e.what();
+      }
+    }
+    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    if (!startProblem.empty()) {
+      r.failure = "cannot start: " + startProblem;
+      // The reason goes where the decoder's own complaints would be.
+      std::ofstream(errorsPartial, std::ios::binary | std::ios::trunc) << r.failure << '\n';
+      RemoveQuietly(printoutPartial);
+    } else if (r.timedOut) {
+      r.failure = "timed out after " + Seconds(options_.timeoutSeconds);
+    } else if (end->signal != 0) {
+      r.signal = end->signal;
+      r.failure = "killed by signal " + std::to_string(end->signal);
+    } else {
+      r.exitStatus = end->exitStatus;
+      if (end->exitStatus != 0) r.failure = "exit status " + std::to_string(end->exitStatus);
+    }
+
+    // The record goes last: a decode is either whole (printout or record of its failure)
+    // or, for a rerun, still to do.
+    MoveIntoPlace(errorsPartial, paths.errors);
+    if (r.ok()) {
+      MoveIntoPlace(printoutPartial, paths.printout);
+      RemoveQuietly(paths.failedOutput);
+    } else if (fs::exists(printoutPartial, ec) && fs::file_size(printoutPartial, ec) > 0) {
+      // What a failed decoder printed is kept for a look, under a name no scoring reads.
+      MoveIntoPlace(printoutPartial, paths.failedOutput);
+    } else {
+      RemoveQuietly(printoutPartial);
+      RemoveQuietly(paths.failedOutput);
+    }
+    WriteDecodeRecord(paths.record, r);
+    return r.ok() ? Outcome::Decoded : Outcome::Failed;
+  }
+
+  const RunOptions& options_;
+};
+
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// A decoder's folder must not be one the recordings or their texts live in: their .txt
+// files would read as printouts. Compared without case for Windows and macOS.
+void CheckNoClash(const std::vector<TDecoder>& decoders,
+                  const std::vector<TRecording>& recordings) {
+  for (const TDecoder& decoder : decoders) {
+    const std::string name = Lower(decoder.name);
+    for (const TRecording& r : recordings) {
+      for (const std::string* file : {&r.file, &r.text}) {
+        const fs::path path = PathFromUtf8(*file);
+        if (!file->empty() && Lower(PathToUtf8(*path.begin())) == name)
+          throw UsageError("--decoder: the name '" + decoder.name +
+                           "' is a folder of the recordings (" + *file + "); choose another");
+      }
+    }
+  }
+}
+
+std::string Summary(const TDecoder& decoder, const TTally& t, const TShard& shard) {
+  std::string line = decoder.name + ": " + std::to_string(t.before + t.decoded) + " of " +
+                     std::to_string(t.selected) + " recordings";
+  if (shard.count > 1)
+    line += " (shard " + std::to_string(shard.index) + "/" + std::to_string(shard.count) + ")";
+  line += " have a printout";
+  std::vector<std::string> parts;
+  if (t.decoded) parts.push_back(std::to_string(t.decoded) + " decoded now");
+  if (t.failed) {
+    std::string part = std::to_string(t.failed) + " failed";
+    if (t.timedOut) part += " (" + std::to_string(t.timedOut) + " timed out)";
+    parts.push_back(part);
+  }
+  if (t.failedBefore)
+    parts.push_back(std::to_string(t.failedBefore) +
+                    " failed in an earlier run (kept; --retry-failed decodes again)");
+  if (const size_t left = t.toDo - t.decoded - t.failed)
+    parts.push_back(std::to_string(left) + " left to do (interrupted)");
+  if (parts.empty()) parts.push_back("nothing to do");
+  for (size_t i = 0; i < parts.size(); ++i) line += (i == 0 ? "; " : ", ") + parts[i];
+  return line;
+}
+
+unsigned WorkerCount(unsigned asked, size_t jobs) {
+  unsigned workers = asked ? asked : std::max(1u, std::thread::hardware_concurrency());
+  return static_cast<unsigned>(std::min<size_t>(workers, jobs));
+}
+
+}  // namespace
+
+int RunDecoders(const RunOptions& options, std::ostream& err) {
+  std::vector<TRecording> recordings;
+  std::vector<fs::path> decoderDirs;
+  try {
+    CheckRunOptions(options);
+    recordings = ReadManifest(options.dir);
+    CheckNoClash(options.decoders, recordings);
+    for (const TDecoder& decoder : options.decoders) {
+      decoderDirs.push_back(options.dir / PathFromUtf8(decoder.name));
+      std::error_code ec;
+      fs::create_directories(decoderDirs.back(), ec);
+      if (ec || !fs::is_directory(decoderDirs.back()))
+        throw InputError(PathToUtf8(decoderDirs.back()) + ": cannot make the decoder's folder" +
+                         (ec ? ": " + ec.message() : ""));
+    }
+  } catch (const std::runtime_error& e) {  // UsageError, InputError
+    err << kProgram << e.what() << '\n';
+    return static_cast<int>(RunStatus::BadUsage);
+  }
+
+  // Recording by recording, each decoder in turn: the decoders share the machine evenly
+  // and an early stop leaves every decoder with some results.
+  std::vector<TTally> tallies(options.decoders.size());
+  std::vector<TJob> jobs;
+  for (size_t r = 0; r < recordings.size(); ++r) {
+    if (!options.shard.Takes(r)) continue;
+    for (size_t d = 0; d < options.decoders.size(); ++d) {
+      TTally& tally = tallies[d];
+      ++tally.selected;
+      TJob job{d, &recordings[r], DecodePaths(decoderDirs[d], recordings[r].id)};
+      const TDecodeStatus status = LookUpDecode(job.paths);
+      if (status.state == DecodeState::Done) {
+        ++tally.before;
+      } else if (status.state == DecodeState::FailedBefore && !options.retryFailed) {
+        ++tally.failedBefore;
+      } else {
+        ++tally.toDo;
+        jobs.push_back(std::move(job));
+      }
+    }
+  }
+
+  const InterruptCatcher catcher;
+  Progress progress(err, options.progressBar, jobs.size());
+  const Runner runner(options);
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<TResult> finished;
+  std::atomic<size_t> next{0};
+  const unsigned workerCount = WorkerCount(options.jobs, jobs.size());
+  unsigned working = workerCount;
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < workerCount; ++w) {
+    workers.emplace_back([&] {
+      for (;;) {
+        if (InterruptSignal()) break;
+        const size_t i = next++;
+        if (i >= jobs.size()) break;
+        TResult result = runner.Run(jobs[i]);
+        const std::lock_guard lock(mutex);
+        finished.push_back(std::move(result));
+        changed.notify_one();
+      }
+      const std::lock_guard lock(mutex);
+      --working;
+      changed.notify_one();
+    });
+  }
+
+  size_t stopped = 0;  // decodes killed by an interruption
+  std::unique_lock lock(mutex);
+  for (;;) {
+    changed.wait_for(lock, kRefresh, [&] { return !finished.empty() || working == 0; });
+    while (!finished.empty()) {
+      const TResult result = std::move(finished.front());
+      finished.pop_front();
+      lock.unlock();
+      TTally& tally = tallies[result.decoder];
+      if (result.outcome == Outcome::Interrupted) {
+        ++stopped;
+      } else {
+        ++(result.outcome == Outcome::Decoded ? tally.decoded : tally.failed);
+        if (result.timedOut) ++tally.timedOut;
+        progress.Finished(result.outcome == Outcome::Failed, result.line);
+      }
+      lock.lock();
+    }
+    if (working == 0) break;
+    lock.unlock();
+    progress.Refresh();
+    lock.lock();
+  }
+  lock.unlock();
+  for (std::thread& worker : workers) worker.join();
+  progress.Close();
+
+  bool anyFailed = false;
+  for (size_t d = 0; d < options.decoders.size(); ++d) {
+    err << Summary(options.decoders[d], tallies[d], options.shard) << '\n';
+    anyFailed = anyFailed || tallies[d].failed > 0 || tallies[d].failedBefore > 0;
+  }
+  if (const int signal = InterruptSignal()) {
+    size_t ended = 0;
+    for (const TTally& t : tallies) ended += t.decoded + t.failed;
+    const size_t notStarted = jobs.size() - ended - stopped;
+    err << kProgram << "interrupted: stopped " << stopped
+        << " decodes and removed their partial output, " << notStarted
+        << " not started; run the same command again to finish\n";
+    return static_cast<int>(RunStatus::InterruptedBase) + signal;
+  }
+  return static_cast<int>(anyFailed ? RunStatus::DecodesFailed : RunStatus::Ok);
+}
+
+int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std::ostream& out,
+                std::ostream& err) {
+  std::vector<TRecording> recordings;
+  try {
+    CheckDecoderName(name);
+    if (shard.index < 1 || shard.index > shard.count)
+      throw UsageError("--shard: K must be from 1 to N");
+    recordings = ReadManifest(dir);
+  } catch (const std::runtime_error& e) {
+    err << kProgram << e.what() << '\n';
+    return static_cast<int>(RunStatus::BadUsage);
+  }
+  const fs::path decoderDir = dir / PathFromUtf8(name);
+  size_t selected = 0, missing = 0;
+  for (size_t r = 0; r < recordings.size(); ++r) {
+    if (!shard.Takes(r)) continue;
+    ++selected;
+    if (LookUpDecode(DecodePaths(decoderDir, recordings[r].id)).state == DecodeState::Done)
+      continue;
+    ++missing;
+    out << recordings[r].id << '\t' << recordings[r].file << '\n';
+  }
+  out.flush();
+  err << name << ": " << missing << " of " << selected << " recordings lack a printout\n";
+  return static_cast<int>(RunStatus::Ok);
+}
+
+}  // namespace varnock::sweep::run

@@ -1,0 +1,69 @@
+#include "RunOptions.h"
+
+#include <charconv>
+#include <cmath>
+#include <set>
+
+#include "RunErrors.h"
+#include "SafeName.h"
+
+namespace varnock::sweep::run {
+namespace {
+
+// Digits only: from_chars alone would take "+1" in some libraries and stops quietly
+// before trailing junk.
+bool ParseCount(std::string_view text, unsigned& value) {
+  if (text.empty() || text.size() > 9) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+void CheckDecoderName(std::string_view name) {
+  if (const auto problem = NameProblem(name))
+    throw UsageError("the decoder name '" + std::string(name) + "' " + *problem +
+                     "; it names the decoder's folder, so use letters, digits, '-', '_'");
+}
+
+TDecoder ParseDecoder(std::string_view spec) {
+  const size_t equals = spec.find('=');
+  if (equals == std::string_view::npos)
+    throw UsageError("--decoder: '" + std::string(spec) + "' is not NAME='COMMAND'");
+  TDecoder decoder{std::string(spec.substr(0, equals)), std::string(spec.substr(equals + 1))};
+  CheckDecoderName(decoder.name);
+  if (decoder.command.find_first_not_of(" \t") == std::string::npos)
+    throw UsageError("--decoder: the command of '" + decoder.name + "' is empty");
+  return decoder;
+}
+
+TShard ParseShard(std::string_view text) {
+  const size_t slash = text.find('/');
+  TShard shard;
+  if (slash == std::string_view::npos || !ParseCount(text.substr(0, slash), shard.index) ||
+      !ParseCount(text.substr(slash + 1), shard.count) || shard.index < 1 ||
+      shard.index > shard.count)
+    throw UsageError("--shard: '" + std::string(text) +
+                     "' is not K/N with whole numbers 1 <= K <= N (such as 2/4)");
+  return shard;
+}
+
+void CheckRunOptions(const RunOptions& options) {
+  if (options.decoders.empty()) throw UsageError("no decoder: give --decoder NAME='COMMAND'");
+  std::set<std::string> names;
+  for (const TDecoder& decoder : options.decoders) {
+    CheckDecoderName(decoder.name);
+    if (!names.insert(decoder.name).second)
+      throw UsageError("--decoder: the name '" + decoder.name + "' is given twice");
+    if (decoder.command.find_first_not_of(" \t") == std::string::npos)
+      throw UsageError("--decoder: the command of '" + decoder.name + "' is empty");
+  }
+  if (!std::isfinite(options.timeoutSeconds) || options.timeoutSeconds <= 0)
+    throw UsageError("--timeout: give a positive number of seconds");
+  if (options.shard.index < 1 || options.shard.index > options.shard.count)
+    throw UsageError("--shard: K must be from 1 to N");
+}
+
+}  // namespace varnock::sweep::run

@@ -1,0 +1,88 @@
+// Stopping the runner itself in the middle of a run: Ctrl-C and SIGTERM stop its decoders
+// and leave no half results; even a runner killed outright leaves no half printout under
+// the name of a whole one, and a rerun finishes the work.
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <optional>
+#include <thread>
+
+#include "SweepFixture.h"
+
+namespace varnock::sweep::run::test {
+namespace {
+
+// A decoder that says it is running (its process id), prints half a printout and then
+// waits far longer than any test.
+std::string Stuck(const Scratch& s) {
+  return s.Decoder("stuck", "echo $$ >> '" + (s.root() / "pids").string() +
+                                "'\necho half a printout\nsleep 300\n");
+}
+
+// Waits until `count` decoders have written their ids.
+std::vector<long> WaitForDecoders(const Scratch& s, size_t count) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  std::vector<long> pids;
+  while ((pids = ReadNumbers(s.root() / "pids")).size() < count &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  return pids;
+}
+
+class Interrupt : public testing::TestWithParam<int> {};
+
+TEST_P(Interrupt, StopsTheDecodersAndRemovesTheirPartialOutput) {
+  Scratch s;
+  s.MakeSweep(4);
+  const KillGroupsAtEnd cleanup(s.root() / "pids");
+  DriverProcess driver({s.sweep().string(), "--decoder", "dec=" + Stuck(s), "-j", "2"}, s.root());
+  const std::vector<long> pids = WaitForDecoders(s, 2);
+  ASSERT_EQ(pids.size(), 2u);
+
+  driver.Signal(GetParam());
+  EXPECT_EQ(driver.Wait(), 128 + GetParam());
+  EXPECT_EQ(ReadFile(s.root() / "driver.err"),
+            "dec: 0 of 4 recordings have a printout; 4 left to do (interrupted)\n"
+            "varnock-sweep run: interrupted: stopped 2 decodes and removed their partial output, "
+            "2 not started; run the same command again to finish\n");
+  for (long pid : pids) EXPECT_TRUE(WaitUntilGone(pid)) << pid;
+  // Nothing at all: no printout, no partial file, no record.
+  EXPECT_EQ(FileNames(s.sweep() / "dec"), std::vector<std::string>{});
+  EXPECT_EQ(ReadNumbers(s.root() / "pids").size(), 2u);  // nothing new was started
+}
+
+INSTANTIATE_TEST_SUITE_P(RunDecoders, Interrupt, testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                           return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         });
+
+TEST(Interrupt, ARunnerKilledOutrightLeavesOnlyPartialFilesAndARerunFinishes) {
+  Scratch s;
+  s.MakeSweep(3);
+  std::vector<long> pids;
+  // Orphaned, the decoders would sleep on.
+  std::optional<KillGroupsAtEnd> cleanup(s.root() / "pids");
+  {
+    DriverProcess driver({s.sweep().string(), "--decoder", "dec=" + Stuck(s), "-j", "2"}, s.root());
+    pids = WaitForDecoders(s, 2);
+    ASSERT_EQ(pids.size(), 2u);
+    driver.Signal(SIGKILL);
+    EXPECT_EQ(driver.Wait(), 128 + SIGKILL);
+  }
+  cleanup.reset();
+
+  for (const std::string& name : FileNames(s.sweep() / "dec"))
+    EXPECT_TRUE(name.ends_with(".partial")) << name;
+  EXPECT_FALSE(FileNames(s.sweep() / "dec").empty());
+
+  DriverProcess rerun({s.sweep().string(), "--decoder", "dec=cat"}, s.root());
+  EXPECT_EQ(rerun.Wait(), 0);
+  EXPECT_EQ(FileNames(s.sweep() / "dec"),
+            (std::vector<std::string>{"r01.err", "r01.json", "r01.txt", "r02.err", "r02.json",
+                                      "r02.txt", "r03.err", "r03.json", "r03.txt"}));
+  EXPECT_EQ(ReadFile(s.Printout("dec", "r02")), "audio of wav/r02.wav");
+}
+
+}  // namespace
+}  // namespace varnock::sweep::run::test

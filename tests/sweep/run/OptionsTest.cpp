@@ -1,0 +1,107 @@
+// Decoder names, shards and NAME=COMMAND: what the command line may and may not say.
+
+#include <gtest/gtest.h>
+
+#include "RunErrors.h"
+#include "RunOptions.h"
+#include "SafeName.h"
+
+namespace varnock::sweep::run::test {
+namespace {
+
+TEST(SafeName, AcceptsOrdinaryNames) {
+  for (const char* name : {"minimodem", "fldigi-4.1", "my_decoder 2", "r01", "a.b", "\xC3\xA9t\xC3\xA9",
+                           "CONSOLE", "com10", "lpt0"})
+    EXPECT_EQ(NameProblem(name), std::nullopt) << name;
+}
+
+TEST(SafeName, RefusesNamesThatLeaveOrHideOrMeanADevice) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "is empty"},
+      {".", "starts with '.'"},
+      {"..", "starts with '.'"},
+      {".hidden", "starts with '.'"},
+      {"-rf", "starts with '-'"},
+      {"a/b", "holds '/'"},
+      {"../up", "starts with '.'"},
+      {"a\\b", "holds '\\'"},
+      {"c:", "holds ':'"},
+      {"what?", "holds '?'"},
+      {"star*", "holds '*'"},
+      {"pipe|", "holds '|'"},
+      {"q\"", "holds '\"'"},
+      {"tab\there", "holds a control character"},
+      {"line\n", "holds a control character"},
+      {"trailing ", "ends with a space or '.'"},
+      {"trailing.", "ends with a space or '.'"},
+      {"NUL", "is a device name on Windows"},
+      {"con.txt", "is a device name on Windows"},
+      {"Com1", "is a device name on Windows"},
+      {"lpt9.wav", "is a device name on Windows"},
+  };
+  for (const auto& [name, problem] : cases)
+    EXPECT_EQ(NameProblem(name), std::optional<std::string>(problem)) << name;
+  EXPECT_EQ(NameProblem(std::string(100, 'a')), std::nullopt);
+  EXPECT_EQ(NameProblem(std::string(101, 'a')), "is longer than 100 bytes");
+}
+
+TEST(Shard, ParsesKOfN) {
+  const std::pair<const char*, TShard> cases[] = {
+      {"1/1", {1, 1}}, {"1/4", {1, 4}}, {"4/4", {4, 4}}, {"12/100", {12, 100}}};
+  for (const auto& [text, shard] : cases) {
+    const TShard parsed = ParseShard(text);
+    EXPECT_EQ(parsed.index, shard.index) << text;
+    EXPECT_EQ(parsed.count, shard.count) << text;
+  }
+}
+
+TEST(Shard, RefusesAnythingElse) {
+  for (const char* text : {"", "1", "/", "1/", "/4", "0/4", "5/4", "1/0", "0/0", "-1/4", "+1/4",
+                           "1/+4", " 1/4", "1/4 ", "1 /4", "1/4/2", "a/4", "1.0/4", "1/4x",
+                           "99999999999/99999999999", "0x1/4"}) {
+    EXPECT_THROW(ParseShard(text), UsageError) << '"' << text << '"';
+  }
+}
+
+TEST(Shard, TakesEveryNthRecordingStartingAtK) {
+  const TShard second{2, 3};
+  std::vector<size_t> taken;
+  for (size_t i = 0; i < 10; ++i)
+    if (second.Takes(i)) taken.push_back(i);
+  EXPECT_EQ(taken, (std::vector<size_t>{1, 4, 7}));
+}
+
+TEST(DecoderSpec, SplitsAtTheFirstEquals) {
+  const TDecoder d = ParseDecoder("mm=minimodem --rx -a X=1 {wav}");
+  EXPECT_EQ(d.name, "mm");
+  EXPECT_EQ(d.command, "minimodem --rx -a X=1 {wav}");
+}
+
+TEST(DecoderSpec, RefusesBadSpecs) {
+  for (const char* spec : {"minimodem", "=cat", "../up=cat", "a/b=cat", "..=cat", "x=", "x=  "})
+    EXPECT_THROW(ParseDecoder(spec), UsageError) << spec;
+}
+
+TEST(RunOptionsCheck, RefusesWhatCannotRun) {
+  RunOptions good;
+  good.decoders = {{"a", "cat"}, {"b", "cat"}};
+  EXPECT_NO_THROW(CheckRunOptions(good));
+
+  auto refused = [&](auto change) {
+    RunOptions options = good;
+    change(options);
+    EXPECT_THROW(CheckRunOptions(options), UsageError);
+  };
+  refused([](RunOptions& o) { o.decoders.clear(); });
+  refused([](RunOptions& o) { o.decoders[1].name = "a"; });
+  refused([](RunOptions& o) { o.decoders[1].name = ".."; });
+  refused([](RunOptions& o) { o.decoders[1].command = ""; });
+  refused([](RunOptions& o) { o.timeoutSeconds = 0; });
+  refused([](RunOptions& o) { o.timeoutSeconds = -1; });
+  refused([](RunOptions& o) { o.timeoutSeconds = std::numeric_limits<double>::quiet_NaN(); });
+  refused([](RunOptions& o) { o.shard = {3, 2}; });
+  refused([](RunOptions& o) { o.shard = {0, 2}; });
+}
+
+}  // namespace
+}  // namespace varnock::sweep::run::test

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the run step for Windows with Debian's MinGW-w64 and runs ProcessWindowsCheck under
+# Wine. Exits 77 (skipped) when the cross compiler or Wine is not installed.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+run_src=$(cd "$here/../../../../sweep/run" && pwd)
+
+cxx=x86_64-w64-mingw32-g++-posix
+wine=$(command -v wine64 || command -v wine || true)
+[[ -n "$wine" || ! -x /usr/lib/wine/wine64 ]] || wine=/usr/lib/wine/wine64
+if ! command -v "$cxx" >/dev/null || [[ -z "$wine" ]]; then
+  echo "skipped: needs $cxx (g++-mingw-w64-x86-64-posix) and Wine (wine64)" >&2
+  exit 77
+fi
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# Only the two header-only libraries, not the rest of the host's /usr/include.
+mkdir "$work/include"
+ln -s /usr/include/CLI "$work/include/CLI"
+ln -s /usr/include/nlohmann "$work/include/nlohmann"
+
+"$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static \
+  -isystem "$work/include" -I"$run_src" -I"$run_src/.." \
+  "$run_src"/*.cpp "$here/ProcessWindowsCheck.cpp" -o "$work/check.exe"
+
+# A prefix of its own: the first run sets it up (some seconds), nothing of the user's is used.
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+status=0
+"$wine" "$work/check.exe" || status=$?
+# Let the prefix's server end before the prefix is removed.
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+[[ ! -x "$wineserver" ]] || "$wineserver" -w || true
+exit "$status"
