@@ -1,11 +1,11 @@
-#include "report/HtmlMarkedText.h"
+#include "MarkedText.h"
 
 #include <string_view>
 
-#include "report/HtmlEscape.h"
+#include "Escape.h"
 #include "varnock/Text.h"
 
-namespace varnock::cli {
+namespace varnock::html {
 namespace {
 
 // Longest piece of a run quoted in its title; the run itself is on the page.
@@ -34,11 +34,13 @@ void Quote(std::string& quoted, unsigned char byte) {
 
 class TSideWriter {
  public:
-  TSideWriter(std::string& out, const TComparison& c, TSide side)
-      : out_(out), c_(c), side_(side), text_(side == TSide::Sent ? c.expected.chars : c.received.chars) {}
+  TSideWriter(std::string& out, const TText& expected, const TText& received,
+              const TAlignment& alignment, TSide side)
+      : out_(out), expected_(expected), received_(received), alignment_(alignment), side_(side),
+        text_(side == TSide::Sent ? expected.chars : received.chars) {}
 
   void Write() {
-    TMarkWalker walker(c_.alignment, c_.expected, c_.received);
+    TMarkWalker walker(alignment_, expected_, received_);
     for (TMarkedStep s; walker.Next(s);) {
       if (side_ == TSide::Sent) {
         if (s.expectedChar != NoPartner) Character(s, s.expectedChar, s.receivedChar);
@@ -47,7 +49,7 @@ class TSideWriter {
       } else {
         // The alignment's order places each run of missed characters between the
         // received ones, where the copy lost them.
-        Quote(missing_, static_cast<unsigned char>(c_.expected.chars[s.expectedChar]));
+        Quote(missing_, static_cast<unsigned char>(expected_.chars[s.expectedChar]));
       }
     }
     MissingHere();
@@ -76,7 +78,7 @@ class TSideWriter {
   }
 
   unsigned char OtherChar(std::size_t at) const {
-    const std::string& other = side_ == TSide::Sent ? c_.received.chars : c_.expected.chars;
+    const std::string& other = side_ == TSide::Sent ? received_.chars : expected_.chars;
     return static_cast<unsigned char>(other[at]);
   }
 
@@ -95,8 +97,8 @@ class TSideWriter {
   void Garbled(const TMarkedStep& s, unsigned char byte) {
     TCharacterMark mark;
     mark.kind = TMarkKind::Garbled;
-    mark.sent = static_cast<unsigned char>(c_.expected.chars[s.expectedChar]);
-    mark.received = static_cast<unsigned char>(c_.received.chars[s.receivedChar]);
+    mark.sent = static_cast<unsigned char>(expected_.chars[s.expectedChar]);
+    mark.received = static_cast<unsigned char>(received_.chars[s.receivedChar]);
     mark.bits = s.bits;
     out_ += "<span class=\"g\" title=\"";
     AppendEscaped(out_, MarkDescription(mark));
@@ -129,7 +131,9 @@ class TSideWriter {
   }
 
   std::string& out_;
-  const TComparison& c_;
+  const TText& expected_;
+  const TText& received_;
+  const TAlignment& alignment_;
   TSide side_;
   std::string_view text_;
   std::size_t done_ = 0;           // text written up to here
@@ -152,8 +156,9 @@ const char* MarkClass(TMarkKind mark) {
   return "";
 }
 
-void AppendMarkedText(std::string& out, const TComparison& comparison, TSide side) {
-  TSideWriter(out, comparison, side).Write();
+void AppendMarkedText(std::string& out, const TText& expected, const TText& received,
+                      const TAlignment& alignment, TSide side) {
+  TSideWriter(out, expected, received, alignment, side).Write();
 }
 
-}  // namespace varnock::cli
+}  // namespace varnock::html

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace varnock::cli {
+namespace varnock::html {
 
 // An inline SVG bar chart of `burstLengths` (element L: runs of exactly L errors,
 // element 0 unused, as TAlignmentFigures holds them): one bar per length from 1 to
@@ -13,4 +13,4 @@ namespace varnock::cli {
 // Empty when there are no bursts.
 std::string BurstChartSvg(const std::vector<std::size_t>& burstLengths);
 
-}  // namespace varnock::cli
+}  // namespace varnock::html

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace varnock::cli {
+namespace varnock::html {
 
 // Appends `text` with & < > " ' written as character references, so that it reads the
 // same in element content and in quoted attribute values.
@@ -12,4 +12,4 @@ void AppendEscaped(std::string& out, std::string_view text);
 
 std::string Escaped(std::string_view text);
 
-}  // namespace varnock::cli
+}  // namespace varnock::html

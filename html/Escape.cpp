@@ -1,6 +1,6 @@
-#include "report/HtmlEscape.h"
+#include "Escape.h"
 
-namespace varnock::cli {
+namespace varnock::html {
 
 void AppendEscaped(std::string& out, std::string_view text) {
   for (const char c : text) {
@@ -21,4 +21,4 @@ std::string Escaped(std::string_view text) {
   return out;
 }
 
-}  // namespace varnock::cli
+}  // namespace varnock::html

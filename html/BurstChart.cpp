@@ -1,9 +1,9 @@
-#include "report/BurstChart.h"
+#include "BurstChart.h"
 
 #include <algorithm>
 #include <numeric>
 
-namespace varnock::cli {
+namespace varnock::html {
 namespace {
 
 constexpr std::size_t kSingleBars = 15;  // lengths with a bar of their own
@@ -77,4 +77,4 @@ std::string BurstChartSvg(const std::vector<std::size_t>& burstLengths) {
   return svg;
 }
 
-}  // namespace varnock::cli
+}  // namespace varnock::html

@@ -3,10 +3,11 @@
 
 #include <string>
 
-#include "score/Score.h"
+#include "varnock/Alignment.h"
 #include "varnock/Marks.h"
+#include "varnock/TextToBaudot.h"
 
-namespace varnock::cli {
+namespace varnock::html {
 
 enum class TSide { Sent, Received };
 
@@ -18,6 +19,7 @@ const char* MarkClass(TMarkKind mark);
 // ("sent R, received T, 2 bits"); missed, extra and wrong-shift characters are spans per
 // run, a run going on across spaces but not across line ends. On the received side a thin
 // bar stands where sent characters went missing.
-void AppendMarkedText(std::string& out, const TComparison& comparison, TSide side);
+void AppendMarkedText(std::string& out, const TText& expected, const TText& received,
+                      const TAlignment& alignment, TSide side);
 
-}  // namespace varnock::cli
+}  // namespace varnock::html
