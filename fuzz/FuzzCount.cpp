@@ -62,6 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t n = mode == 4 ? 16384 + in.Next16() % 8192 : in.Next16() % 800;
   const unsigned rate = in.Next() % 64;               // edits per 256 codes
   const bool threads = in.Next() % 8 == 0;            // the two-thread pipeline (slower)
+  const bool unknowns = in.Next() % 8 == 0;           // printed characters without a code
 
   TByteArray expected(n);
   for (auto& c : expected) c = static_cast<std::uint8_t>(in.Next() % alphabet);
@@ -75,7 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (roll < rate) {
         switch (roll % 3) {
           case 0: continue;                                                // dropped
-          case 1: c = static_cast<std::uint8_t>(in.Next()); break;        // garbled (any byte)
+          case 1:                                                          // garbled (any byte but
+            c = static_cast<std::uint8_t>(in.Next() % NoCode);             // NoCode, codes mod 32)
+            if (unknowns && c % 4 == 0) c = NoCode;                        // or without a code
+            break;
           case 2: received.push_back(static_cast<std::uint8_t>(in.Next() % alphabet)); break;
         }
       }
@@ -102,6 +106,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const long got = static_cast<long>(expected.size() - lcs::Length(expected, received, o));
     if (got != want) Mismatch(what, want, got, n, received.size());
   };
+  // The engine itself sees codes only; CountErrors takes characters without one out first.
+  if (unknowns) return 0;
   for (lcs::TKernel k : lcs::SupportedKernels()) {
     lcs::TOptions o;
     o.kernel = k;

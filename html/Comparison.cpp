@@ -81,6 +81,8 @@ class TFigures {
     Row("<span class=\"m\">Missed</span>", Num(f_.missed));
     Row("Characters received", Num(f_.received));
     Row("<span class=\"x\">Extra</span> (no error)", Num(f_.extra));
+    if (f_.unknown > 0)
+      Row("Received without a code", Num(f_.unknown) + " (" + Num(f_.unknownGarbled) + " garbled)");
     Row("<span class=\"w\">Wrong shift</span> (no error)", Num(f_.wrongShift));
     Row("Error bursts",
         Num(f_.bursts) + (f_.bursts ? ", the longest " + Num(f_.longestBurst) : ""));

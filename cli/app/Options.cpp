@@ -60,6 +60,10 @@ constexpr const char* kFooter =
     "  LF, CR LF, CR, LF CR and CR CR LF each ending one line. Names that are not UTF-8 or\n"
     "  hold control characters are shown with \\xHH for those bytes. When the EXPECTED file\n"
     "  cannot be read or encoded, nothing is scored and nothing is printed.\n"
+    "  --unknown-received garbled: a RECEIVED character without a code (a decoder's stand-in\n"
+    "  for a code it has no glyph for, such as ^) is no error of the file but counts as a\n"
+    "  garbled character where it stands for a sent one and as extra otherwise, never as a\n"
+    "  match; --json then gives each file's \"unknownChars\". The EXPECTED file must encode.\n"
     "\n"
     "Exit status:\n"
     "  0  all files scored (and none above --max-cer)\n"
@@ -96,6 +100,8 @@ constexpr TChoices<TTextEncoding, 4> kEncodings = {{{"utf-8", TTextEncoding::Utf
                                                    {"utf-16le", TTextEncoding::Utf16Le},
                                                    {"utf-16be", TTextEncoding::Utf16Be},
                                                    {"windows-1252", TTextEncoding::Windows1252}}};
+constexpr TChoices<TUnknownCharacters, 2> kUnknownModes = {{{"error", TUnknownCharacters::Fail},
+                                                            {"garbled", TUnknownCharacters::Keep}}};
 constexpr TChoices<TColorMode, 3> kColorModes = {{{"auto", TColorMode::Auto},
                                                  {"always", TColorMode::Always},
                                                  {"never", TColorMode::Never}}};
@@ -166,6 +172,13 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
           ->option_text("WHEN")
           ->multi_option_policy(once)
           ->check(Choice(kColorModes));
+  std::string unknown;
+  CLI::Option* unknownOption =
+      app.add_option("--unknown-received", unknown,
+                     "a printed character without a code: error, or garbled (or extra)")
+          ->option_text("HOW")
+          ->multi_option_policy(once)
+          ->check(Choice(kUnknownModes));
   CLI::Option* htmlOption =
       app.add_option("--html", html, "write a report page with the texts side by side")
           ->option_text("FILE")
@@ -187,7 +200,7 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
   } catch (const CLI::ParseError& e) {
     throw TUsageError(e.what());
   }
-  for (const CLI::Option* o : {maxCerOption, encodingOption, colorOption, htmlOption})
+  for (const CLI::Option* o : {maxCerOption, encodingOption, colorOption, htmlOption, unknownOption})
     if (o->count() > 1)
       throw TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
                         " times; give it once");
@@ -203,6 +216,7 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
   if (encodingOption->count() > 0) options.encoding = Chosen(kEncodings, encoding);
   if (colorOption->count() > 0) options.color = Chosen(kColorModes, color);
   if (htmlOption->count() > 0) options.html = html;
+  if (unknownOption->count() > 0) options.unknownReceived = Chosen(kUnknownModes, unknown);
 
   auto stdinUses = std::count(options.received.begin(), options.received.end(), StdinName);
   if (options.expected == StdinName) ++stdinUses;

@@ -9,6 +9,7 @@
 
 #include "report/Terminal.h"
 #include "varnock/Text.h"
+#include "varnock/TextToBaudot.h"
 
 namespace varnock::cli {
 
@@ -33,6 +34,9 @@ struct TOptions {
   bool diff = false;                  // print the expected text with the errors marked
   TColorMode color = TColorMode::Auto;  // how --diff marks them
   std::optional<std::string> html;    // write a report page to this path
+  // A received character without a code: an error (the default), or kept as a garbled or
+  // extra character (--unknown-received garbled).
+  TUnknownCharacters unknownReceived = TUnknownCharacters::Fail;
 };
 
 // Parses argv. Writes --help or --version to `out` and returns nothing for them.

@@ -43,9 +43,10 @@ class TLoader {
 
   // The file's text (its characters only when `keepChars`), or nothing with `problem` set
   // and reported.
-  std::optional<TText> Load(const std::string& name, std::string& problem, bool keepChars) {
+  std::optional<TText> Load(const std::string& name, std::string& problem, bool keepChars,
+                            TUnknownCharacters unknown = TUnknownCharacters::Fail) {
     try {
-      return LoadText(name, encoding_, keepChars);
+      return LoadText(name, encoding_, keepChars, unknown);
     } catch (const TInputError& e) {
       err_ << kProgram << e.what() << '\n';
       Raise(TExitStatus::BadInput);
@@ -95,7 +96,8 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
     std::vector<std::unique_ptr<TReportWriter>> reports;
     if (options->diff) reports.push_back(std::make_unique<TDiffReport>(out, UseColor(options->color, outIsTerminal)));
     if (options->json)
-      reports.push_back(std::make_unique<TJsonReport>(out, true));
+      reports.push_back(std::make_unique<TJsonReport>(
+          out, true, options->unknownReceived == TUnknownCharacters::Keep));
     else
       reports.push_back(std::make_unique<TTextReport>(out, separator, options->received.size() == 1));
     if (options->html) reports.push_back(std::make_unique<THtmlReport>(*options->html, separator));
@@ -113,7 +115,7 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
     for (const std::string& name : options->received) {
       TFileResult result{name, std::nullopt, {}, nullptr};
       // Only one received file is held at a time.
-      const std::optional<TText> file = loader.Load(name, result.problem, align);
+      const std::optional<TText> file = loader.Load(name, result.problem, align, options->unknownReceived);
       // Without the expected codes nothing is scored; the received files are still read
       // so that all their problems are reported in this one run.
       if (!expected) continue;

@@ -18,12 +18,15 @@ const TBaudotLookup& Lookup() {
 
 }  // namespace
 
-TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars) {
+TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars,
+               TUnknownCharacters unknown) {
   try {
     TText text;
     text.chars = DecodeText(ReadInput(name), encoding);
+    text.unknown = unknown;
     try {
-      text.codes = TextToBaudot(text.chars, Lookup());
+      text.codes = unknown == TUnknownCharacters::Keep ? TextToBaudotKeepingUnknown(text.chars)
+                                                        : TextToBaudot(text.chars, Lookup());
     } catch (const TBaudotError& e) {
       const TTextPosition at = PositionOf(text.chars, e.position());
       throw TNotEncodableError(DisplayName(name) + ":" + std::to_string(at.line) + ":" +

@@ -19,7 +19,8 @@ class TNotEncodableError : public std::runtime_error {
 // Reads file `name` ("-": standard input), decodes it and encodes it. With `keepChars`
 // false only the codes are kept (the text is dropped as soon as it is encoded).
 // Throws TInputError when it cannot be read, TNotEncodableError for a character without
-// a Baudot code.
-TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars);
+// a Baudot code (unless `unknown` keeps such characters).
+TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars,
+               TUnknownCharacters unknown = TUnknownCharacters::Fail);
 
 }  // namespace varnock::cli

@@ -128,8 +128,8 @@ void WriteErrorList(std::ostream& out, const TComparison& c) {
 
 }  // namespace
 
-TJsonReport::TJsonReport(std::ostream& out, bool withComparison)
-    : out_(out), withComparison_(withComparison) {}
+TJsonReport::TJsonReport(std::ostream& out, bool withComparison, bool withUnknown)
+    : out_(out), withComparison_(withComparison), withUnknown_(withUnknown) {}
 
 void TJsonReport::Begin(const std::string& expectedName, std::size_t expectedChars) {
   const Json expected = {{"file", PrintableName(expectedName)}, {"chars", expectedChars}};
@@ -140,6 +140,7 @@ void TJsonReport::Add(const TFileResult& file) {
   Json entry = {{"file", PrintableName(file.name)}};
   if (file.score) {
     AddFigures(entry, file.score->chars, file.score->errors, file.score->rates);
+    if (withUnknown_) entry["unknownChars"] = file.score->unknown;
     if (file.comparison) entry["alignment"] = AlignmentJson(file.comparison->figures);
   } else {
     entry["error"] = file.problem;

@@ -18,7 +18,8 @@ namespace varnock::cli {
 // float. Written as the files come, so a long error list is never held whole.
 class TJsonReport : public TReportWriter {
  public:
-  TJsonReport(std::ostream& out, bool withComparison);
+  // With `withUnknown`, each scored file also has "unknownChars": its characters without a code.
+  TJsonReport(std::ostream& out, bool withComparison, bool withUnknown = false);
   bool NeedsComparison() const override { return withComparison_; }
   void Begin(const std::string& expectedName, std::size_t expectedChars) override;
   void Add(const TFileResult& file) override;
@@ -27,6 +28,7 @@ class TJsonReport : public TReportWriter {
  private:
   std::ostream& out_;
   bool withComparison_;
+  bool withUnknown_;
   std::size_t files_ = 0;
 };
 

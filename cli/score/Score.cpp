@@ -1,5 +1,7 @@
 #include "score/Score.h"
 
+#include <algorithm>
+
 #include "varnock/ErrorCount.h"
 
 namespace varnock::cli {
@@ -9,6 +11,7 @@ TScore ScoreCodes(const TByteArray& expected, const TByteArray& received, unsign
   score.chars = expected.size();
   score.errors = CountErrors(expected, received, 0, TCountOptions{threads});
   score.rates = ComputeRates(score.chars, score.errors);
+  score.unknown = static_cast<std::size_t>(std::count(received.begin(), received.end(), NoCode));
   return score;
 }
 

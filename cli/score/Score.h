@@ -17,6 +17,7 @@ struct TScore {
   std::size_t chars = 0;    // expected characters (codes)
   std::int32_t errors = 0;  // missing or garbled ones among them
   TRates rates;
+  std::size_t unknown = 0;  // received characters without a code, when they are kept
 };
 
 // Errors of `received` against `expected` (character cost set) and their rates, on up to

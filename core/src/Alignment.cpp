@@ -26,8 +26,21 @@ TAlignment AlignCodes(std::span<const std::uint8_t> expected,
   TAlignment a;
   a.expectedFate.assign(expected.size(), TExpectedFate::Missed);
   a.receivedFate.assign(received.size(), TReceivedFate::Extra);
-  lcs::MarkCommonSubsequence(expected, received, a.expectedFate.data(), a.receivedFate.data(),
-                             std::max(options.threads, 1u));
+  const unsigned threads = std::max(options.threads, 1u);
+  if (std::find(received.begin(), received.end(), NoCode) == received.end()) {
+    lcs::MarkCommonSubsequence(expected, received, a.expectedFate.data(), a.receivedFate.data(),
+                               threads);
+  } else {
+    // Characters without a code match nothing: find the common subsequence without them,
+    // then put them back in place (as extras, until the stretches below pair them up).
+    TByteArray known;
+    std::vector<std::size_t> at;
+    for (std::size_t j = 0; j < received.size(); ++j)
+      if (received[j] != NoCode) known.push_back(received[j]), at.push_back(j);
+    std::vector<TReceivedFate> knownFate(known.size(), TReceivedFate::Extra);
+    lcs::MarkCommonSubsequence(expected, known, a.expectedFate.data(), knownFate.data(), threads);
+    for (std::size_t k = 0; k < known.size(); ++k) a.receivedFate[at[k]] = knownFate[k];
+  }
 
   // The stretches between consecutive matches, the one before the first match and the
   // one after the last included: their codes pair up in order as garbled ones. Pairs

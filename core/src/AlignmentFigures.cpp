@@ -34,10 +34,19 @@ class TFigureCounter {
 
   void Add(const TAlignmentStep& step, TMarkKind mark) {
     using K = TAlignmentStep::TKind;
-    if (step.kind == K::Extra) return;  // bursts run on across extras
+    if (step.kind == K::Extra) {  // bursts run on across extras
+      f_.unknown += received_[step.received] == NoCode;
+      return;
+    }
     const std::uint8_t e = expected_[step.expected] & 31;
     if (step.kind == K::Miss) {
       ++f_.missedByCode[e];
+      ++burst_;
+      return;
+    }
+    if (received_[step.received] == NoCode) {  // garbled into a character without a code
+      ++f_.unknown;
+      ++f_.unknownGarbled;
       ++burst_;
       return;
     }
@@ -56,9 +65,9 @@ class TFigureCounter {
 
   TAlignmentFigures Finish() {
     EndBurst();
-    if (f_.garbled > 0)
+    if (const std::size_t withBits = f_.garbled - f_.unknownGarbled; withBits > 0)
       f_.garbledBitErrorRate =
-          static_cast<double>(f_.garbledBits) / (5.0 * static_cast<double>(f_.garbled));
+          static_cast<double>(f_.garbledBits) / (5.0 * static_cast<double>(withBits));
     f_.burstLengths.resize(f_.longestBurst + 1, 0);
     f_.cer95 = WilsonInterval(static_cast<std::size_t>(f_.errors), f_.expected);
     return std::move(f_);

@@ -1,5 +1,7 @@
 #include "varnock/ErrorCount.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -39,9 +41,20 @@ std::int32_t CountErrors(const TByteArray& Expected, const TByteArray& Received,
   // The count and the character total are 32-bit: refuse rather than wrap.
   if (Expected.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
     throw std::length_error("Expected text too long: more than 2147483647 characters");
+  if (std::find(Expected.begin(), Expected.end(), NoCode) != Expected.end())
+    throw std::invalid_argument("Expected codes hold a character without a code");
   // One bit per expected code, one step per received code.
   lcs::TOptions lcsOptions;
   lcsOptions.maxThreads = options.threads;
+  // A received character without a code matches nothing, so it never lengthens the common
+  // subsequence: counting without it gives the same n - LCS.
+  if (std::find(Received.begin(), Received.end(), NoCode) != Received.end()) {
+    TByteArray known;
+    known.reserve(Received.size());
+    std::copy_if(Received.begin(), Received.end(), std::back_inserter(known),
+                 [](std::uint8_t c) { return c != NoCode; });
+    return static_cast<std::int32_t>(Expected.size() - lcs::Length(Expected, known, lcsOptions));
+  }
   const std::size_t common = lcs::Length(Expected, Received, lcsOptions);
   return static_cast<std::int32_t>(Expected.size() - common);
 }

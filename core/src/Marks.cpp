@@ -18,7 +18,11 @@ TMarkWalker::TMarkWalker(const TAlignment& alignment, const TText& expected,
 // The character of the next code: the next byte of the text that the encoding keeps.
 std::size_t TMarkWalker::NextCharacter(const TText& text, std::size_t& at) {
   static const TCodeTable& code = StandardCodeTable();
-  while (at < text.chars.size() && code[static_cast<unsigned char>(text.chars[at])] >= 32) ++at;
+  const bool keepsUnknown = text.unknown == TUnknownCharacters::Keep;
+  const auto counted = [&](unsigned char c) {
+    return code[c] < 32 || (keepsUnknown && code[c] == NotInBaudotTable);
+  };
+  while (at < text.chars.size() && !counted(static_cast<unsigned char>(text.chars[at]))) ++at;
   if (at == text.chars.size()) throw std::logic_error("Marks: a text and its codes are out of step");
   return at++;
 }
@@ -38,8 +42,9 @@ bool TMarkWalker::Next(TMarkedStep& s) {
       break;
     case K::Garble:
       s.mark = TMarkKind::Garbled;
-      s.bits = static_cast<std::uint8_t>(
-          DifferingBits(expected_.codes[s.step.expected], received_.codes[s.step.received]));
+      if (received_.codes[s.step.received] != NoCode)
+        s.bits = static_cast<std::uint8_t>(
+            DifferingBits(expected_.codes[s.step.expected], received_.codes[s.step.received]));
       break;
     case K::Match: {
       const TShift sent = ShiftOfCharacter(static_cast<unsigned char>(expected_.chars[s.expectedChar]));
@@ -110,6 +115,9 @@ std::string MarkDescription(const TCharacterMark& mark) {
     case TMarkKind::Extra:
       return "extra " + ShownCharacter(mark.received);
     case TMarkKind::Garbled:
+      if (StandardCodeTable()[mark.received] == NotInBaudotTable)
+        return "sent " + ShownCharacter(mark.sent) + ", received " + ShownCharacter(mark.received) +
+               " (no code)";
       return "sent " + ShownCharacter(mark.sent) + ", received " + ShownCharacter(mark.received) +
              ", " + std::to_string(mark.bits) + (mark.bits == 1 ? " bit" : " bits");
     case TMarkKind::WrongShift:

@@ -59,18 +59,23 @@ const TBaudotLookup& StandardLookup() {
 
 // Two passes: the first finds a failure before anything is allocated and counts the
 // codes, so the result is allocated once and exactly (no text-sized reserve to shrink).
-TByteArray Encode(std::string_view text, const TCodeTable& code) {
+TByteArray Encode(std::string_view text, const TCodeTable& code,
+                  TUnknownCharacters unknown = TUnknownCharacters::Fail) {
+  const bool keep = unknown == TUnknownCharacters::Keep;
   std::size_t count = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const std::uint8_t c = code[static_cast<unsigned char>(text[i])];
-    if (c == NotInBaudotTable) throw TBaudotError(static_cast<unsigned char>(text[i]), i);
-    count += c < 32;
+    if (c == NotInBaudotTable && !keep) throw TBaudotError(static_cast<unsigned char>(text[i]), i);
+    count += c < 32 || c == NotInBaudotTable;
   }
   TByteArray codes(count);
   std::size_t k = 0;
   for (const char ch : text) {
     const std::uint8_t c = code[static_cast<unsigned char>(ch)];
-    if (c < 32) codes[k++] = c;
+    if (c < 32)
+      codes[k++] = c;
+    else if (c == NotInBaudotTable)
+      codes[k++] = NoCode;  // only reached when kept
   }
   return codes;
 }
@@ -92,13 +97,21 @@ TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup
   return Encode(text, CodeTable(BaudotLookup));  // a table of the caller's own
 }
 
-TText EncodeText(std::string windows1252) {
+TText EncodeText(std::string windows1252, TUnknownCharacters unknown) {
   TText text;
-  text.codes = Encode(windows1252, StandardCodeTable());
+  text.codes = Encode(windows1252, StandardCodeTable(), unknown);
   text.chars = std::move(windows1252);
+  text.unknown = unknown;
   return text;
 }
 
-bool IsCountedCharacter(unsigned char byte) { return StandardCodeTable()[byte] < 32; }
+TByteArray TextToBaudotKeepingUnknown(std::string_view text) {
+  return Encode(text, StandardCodeTable(), TUnknownCharacters::Keep);
+}
+
+bool IsCountedCharacter(unsigned char byte, TUnknownCharacters unknown) {
+  const std::uint8_t c = StandardCodeTable()[byte];
+  return c < 32 || (c == NotInBaudotTable && unknown == TUnknownCharacters::Keep);
+}
 
 }  // namespace varnock

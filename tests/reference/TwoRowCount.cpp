@@ -27,7 +27,9 @@ std::int32_t CountErrorsTwoRow(const TByteArray& Expected, const TByteArray& Rec
     for (std::size_t i = 1; i <= n; ++i) {
       const std::int32_t missed = C[i - 1] + D;
       const std::int32_t extra = P[i];
-      const std::int32_t carried = P[i - 1] + S[(r ^ Expected[i - 1]) & 31];
+      // A received character without a code stands for no code: pairing it costs what
+      // any mismatch does at least, a missed character's D.
+      const std::int32_t carried = P[i - 1] + (r == NoCode ? D : S[(r ^ Expected[i - 1]) & 31]);
       C[i] = std::min({missed, extra, carried});
     }
     std::swap(P, C);

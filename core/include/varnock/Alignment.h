@@ -45,8 +45,9 @@ struct TAlignment {
 // matched pairs the remaining expected and received codes are paired in order as
 // garbled characters, the surplus on one side left missed or extra. In the stretch
 // before the first match the pairs are taken next to that match instead, so noise
-// received before the message stays extra. Throws std::length_error when `expected` is
-// too long for a 32-bit count.
+// received before the message stays extra. A received NoCode (a character without a code)
+// never matches, so it is garbled or extra by the same rule. Throws std::length_error when
+// `expected` is too long for a 32-bit count.
 TAlignment AlignCodes(std::span<const std::uint8_t> expected,
                       std::span<const std::uint8_t> received, const TCountOptions& options = {});
 

@@ -31,13 +31,20 @@ struct TAlignmentFigures {
   std::size_t extra = 0;
   std::int32_t errors = 0;  // garbled + missed: the summary line's Errs
 
+  // Received characters without a code (NoCode, when kept), and how many of them are
+  // garbled copies of sent characters; the rest are among the extra ones.
+  std::size_t unknown = 0;
+  std::size_t unknownGarbled = 0;
+
   // garbledByBits[k]: garbled characters whose codes differ in k bits (k = 1..5; [0] is 0).
+  // A character without a code has no bits to compare: it is in unknownGarbled instead.
   std::array<std::size_t, 6> garbledByBits{};
   std::size_t garbledBits = 0;      // differing bits summed over the garbled characters
-  double garbledBitErrorRate = 0;   // garbledBits / (5 x garbled); 0 without garbled ones
+  double garbledBitErrorRate = 0;   // garbledBits / (5 x the garbled with bits); 0 without
 
   // confusion[e][r]: expected code e carried by received code r. The diagonal holds the
-  // matched characters, the rest the garbled ones; missed ones are in missedByCode.
+  // matched characters, the rest the garbled ones (but those without a code); missed ones
+  // are in missedByCode.
   std::array<std::array<std::size_t, 32>, 32> confusion{};
   std::array<std::size_t, 32> missedByCode{};
 

@@ -24,6 +24,11 @@ static_assert(BaudotChars.size() == 64);
 // Marks a byte that has no place in BaudotChars.
 inline constexpr std::uint8_t NotInBaudotTable = 255;
 
+// Stands, in a received text's codes, for a printed character that has no Baudot code (a
+// decoder's stand-in for a code it has no glyph for), when such characters are kept (see
+// EncodeText). It is equal to no code: the count and the alignment never match it.
+inline constexpr std::uint8_t NoCode = 0xFF;
+
 // Reverse table: entry c is the position of byte c in BaudotChars, or NotInBaudotTable.
 using TBaudotLookup = std::array<std::uint8_t, 256>;
 

@@ -30,7 +30,8 @@ struct TCountOptions {
 // Weighted edit distance of Received against Expected in which received codes in
 // excess cost nothing: the cheapest way to account for every expected code as either
 // missed (DeletionCost) or carried by a received code (SubstitutionCost). With either
-// cost set the result lies in 0..Expected.size().
+// cost set the result lies in 0..Expected.size(). Received may hold NoCode (a character
+// without a code, kept): it is never equal to an expected code; Expected may not.
 // Throws std::invalid_argument for a CostSet other than 0 or 1, and std::length_error
 // when Expected is too long for a 32-bit count.
 std::int32_t CountErrors(const TByteArray& Expected, const TByteArray& Received,

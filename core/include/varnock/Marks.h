@@ -30,6 +30,7 @@ struct TMarkedStep {
   std::size_t receivedChar = NoPartner;  // index in received.chars; NoPartner for a miss
   TMarkKind mark = TMarkKind::None;      // the same on both sides of a pair
   std::uint8_t bits = 0;                 // garbled: bits in which the two codes differ
+                                         // (0 for a character without a code)
 };
 
 // Walks the steps of an alignment of two texts in order, finding each code's character
@@ -71,7 +72,8 @@ TComparisonMarks MarkCharacters(const TAlignment& alignment, const TText& expect
                                 const TText& received);
 
 // What happened to a marked character, in words (UTF-8): "sent R, received T, 2 bits",
-// "missed R", "extra T", "sent R, received 4 (wrong shift)". Letters read in upper case,
+// "missed R", "extra T", "sent R, received 4 (wrong shift)", and for a printed character
+// without a code "sent R, received "^" (no code)". Letters read in upper case,
 // as the teleprinter prints them; a character that is not a letter or a digit stands in
 // quotes so that it does not read as punctuation (sent ".", received M).
 std::string MarkDescription(const TCharacterMark& mark);

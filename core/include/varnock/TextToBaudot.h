@@ -2,6 +2,7 @@
 // Turns a Windows-1252 text into the Baudot codes in which errors are counted.
 
 #include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,19 +33,30 @@ class TBaudotError : public std::runtime_error {
 // Throws TBaudotError naming the first byte without a code; nothing is returned then.
 TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup);
 
+// What becomes of a character that has no Baudot code.
+enum class TUnknownCharacters : std::uint8_t {
+  Fail,  // the encoding fails with TBaudotError (what the window and the scorer do)
+  Keep,  // it becomes NoCode: in a printout, a stand-in that is garbled where it stands
+         // for a sent character and extra otherwise, never a match
+};
+
 // A text as it is compared: its characters and their codes. Each code stands for the
 // next character of `chars` that the encoding keeps, so where a code came from is found
 // by walking the text (see varnock/Marks.h), with no index stored per code.
 struct TText {
   std::string chars;  // Windows-1252, one byte per character of the original text
-  TByteArray codes;   // TextToBaudot(chars)
+  TByteArray codes;   // TextToBaudot(chars), with NoCode for each unknown character kept
+  TUnknownCharacters unknown = TUnknownCharacters::Fail;  // how it was encoded
 };
 
-// Encodes with the table that InitBaudotLookup fills. Throws TBaudotError.
-TText EncodeText(std::string windows1252);
+// Encodes with the table that InitBaudotLookup fills. Throws TBaudotError (with Fail).
+TText EncodeText(std::string windows1252, TUnknownCharacters unknown = TUnknownCharacters::Fail);
 
-// True when the encoding keeps the byte as a code (rather than dropping it); false too
-// for a byte without a code.
-bool IsCountedCharacter(unsigned char byte);
+// The codes of a text, keeping characters without a code as NoCode instead of failing.
+TByteArray TextToBaudotKeepingUnknown(std::string_view text);
+
+// True when the encoding keeps the byte as a code (rather than dropping it): a byte with a
+// code, or one without when such characters are kept.
+bool IsCountedCharacter(unsigned char byte, TUnknownCharacters unknown = TUnknownCharacters::Fail);
 
 }  // namespace varnock
