@@ -1,16 +1,39 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing Varnock need.
+# Installs the Debian packages Varnock needs: `deps.sh run` what building and running the
+# programs needs, `deps.sh test` (the default) that and what the whole test suite adds.
 # Idempotent: when everything is present it only asks dpkg and `locale -a` and returns.
 set -euo pipefail
 
-packages=(
-  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+what=${1:-test}
+
+# Building and running the window, varnock-cli and varnock-sweep.
+run_packages=(
+  cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev fonts-liberation
-  libcli11-dev nlohmann-json3-dev locales
-  xvfb xauth
-  chromium python3-minimal
+  libcli11-dev nlohmann-json3-dev
+  libsndfile1-dev nettle-dev
 )
+
+# What the test suite adds: test and benchmark libraries, a second compiler with the
+# fuzzer and sanitizers, a virtual display and a browser, the signal checks (liquid-dsp)
+# and a real RTTY decoder, the locale with a decimal comma, the Debian package checks,
+# the Windows cross build with Wine, and the WebAssembly build with Node.js.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  xvfb xauth chromium python3-minimal
+  libliquid-dev minimodem
+  locales
+  dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
+  g++-mingw-w64-x86-64-posix wine64 zip
+  emscripten nodejs npm
+)
+
+case "$what" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,7 +49,7 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 # A locale with a decimal comma, for the tests of the regional number format.
-if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+if [[ "$what" == test ]] && ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
   echo "Generating locale de_DE.UTF-8" >&2
   grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
     echo 'de_DE.UTF-8 UTF-8' | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
