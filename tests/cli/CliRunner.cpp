@@ -75,9 +75,14 @@ CliResult Scratch::RunWithFileSizeLimit(const std::vector<std::string>& args, lo
   return Spawn(args, ".stdin", {}, Stdout::File, bytes, ignoreSignal);
 }
 
+CliResult Scratch::RunWithMemoryLimit(const std::vector<std::string>& args, long bytes) const {
+  Write(".stdin", "");
+  return Spawn(args, ".stdin", {}, Stdout::File, -1, false, bytes);
+}
+
 CliResult Scratch::Spawn(const std::vector<std::string>& args, const std::string& inputFile,
                          const std::map<std::string, std::string>& env, Stdout stdoutTo,
-                         long fileSizeLimit, bool ignoreFileSizeSignal) const {
+                         long fileSizeLimit, bool ignoreFileSizeSignal, long memoryLimit) const {
   // Plain files for the streams: no pipes to drain, so no deadlock on big output.
   const auto in = path_ / inputFile;
   const auto out = path_ / ".stdout";
@@ -122,8 +127,14 @@ CliResult Scratch::Spawn(const std::vector<std::string>& args, const std::string
   const Handler before = stdoutTo == Stdout::ClosedPipe ? std::signal(SIGPIPE, SIG_IGN) : nullptr;
   if (stdoutTo == Stdout::ClosedPipe) close(pipeFds[0]);  // the reader is gone before it starts
   // Limits and ignored signals are inherited: set them around the spawn only.
-  rlimit fileSize{};
+  rlimit fileSize{}, memory{};
   getrlimit(RLIMIT_FSIZE, &fileSize);
+  getrlimit(RLIMIT_AS, &memory);
+  if (memoryLimit >= 0) {
+    rlimit limited = memory;
+    limited.rlim_cur = static_cast<rlim_t>(memoryLimit);
+    setrlimit(RLIMIT_AS, &limited);
+  }
   const Handler xfsz = ignoreFileSizeSignal ? std::signal(SIGXFSZ, SIG_IGN) : nullptr;
   if (fileSizeLimit >= 0) {
     rlimit limited = fileSize;
@@ -133,6 +144,7 @@ CliResult Scratch::Spawn(const std::vector<std::string>& args, const std::string
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   if (fileSizeLimit >= 0) setrlimit(RLIMIT_FSIZE, &fileSize);
+  if (memoryLimit >= 0) setrlimit(RLIMIT_AS, &memory);
   if (ignoreFileSizeSignal) std::signal(SIGXFSZ, xfsz);
   if (stdoutTo == Stdout::ClosedPipe) {
     std::signal(SIGPIPE, before);

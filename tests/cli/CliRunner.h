@@ -49,11 +49,14 @@ class Scratch {
   // fails with EFBIG.
   CliResult RunWithFileSizeLimit(const std::vector<std::string>& args, long bytes,
                                  bool ignoreSignal) const;
+  // The same, with the address space limited to `bytes` (RLIMIT_AS), so memory runs out.
+  CliResult RunWithMemoryLimit(const std::vector<std::string>& args, long bytes) const;
 
  private:
   CliResult Spawn(const std::vector<std::string>& args, const std::string& inputFile,
                   const std::map<std::string, std::string>& env, Stdout stdoutTo,
-                  long fileSizeLimit = -1, bool ignoreFileSizeSignal = false) const;
+                  long fileSizeLimit = -1, bool ignoreFileSizeSignal = false,
+                  long memoryLimit = -1) const;
 
   std::filesystem::path path_;
 };
