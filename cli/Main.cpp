@@ -2,7 +2,10 @@
 
 #include <csignal>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "Platform.h"
 #include "app/Run.h"
 #include "report/Output.h"
 #include "report/Terminal.h"
@@ -13,6 +16,14 @@ int main(int argc, char** argv) {
   // even when the parent left SIGPIPE ignored.
   std::signal(SIGPIPE, SIG_DFL);
 #endif
+  namespace platform = varnock::platform;
+  platform::UseBinaryStandardStreams();
+  const platform::TConsoleStream err(std::cerr, 2);
+  const std::vector<std::string> args = platform::Utf8Arguments(argc, argv);
+  std::vector<const char*> utf8Argv;
+  for (const std::string& arg : args) utf8Argv.push_back(arg.c_str());
+  utf8Argv.push_back(nullptr);
   varnock::cli::TCheckedOutput out(1);
-  return varnock::cli::Run(argc, argv, out, std::cerr, varnock::cli::StdoutIsTerminal());
+  return varnock::cli::Run(static_cast<int>(args.size()), utf8Argv.data(), out, std::cerr,
+                           varnock::cli::StdoutIsTerminal());
 }

@@ -8,21 +8,33 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <string>
+#include <vector>
+
+#include "Platform.h"
 
 #include "make/MakeCommand.h"
 #include "run/RunCommand.h"
 
 int main(int argc, char** argv) {
+  namespace platform = varnock::platform;
+  platform::UseBinaryStandardStreams();
+  const platform::TConsoleStream out(std::cout, 1), err(std::cerr, 2);
+  const std::vector<std::string> args = platform::Utf8Arguments(argc, argv);
+  std::vector<const char*> utf8Argv;
+  for (const std::string& arg : args) utf8Argv.push_back(arg.c_str());
   CLI::App app{"Test bench for RTTY decoders: make recordings, run decoders over them, score them.",
                "varnock-sweep"};
   app.set_version_flag("--version", std::string("varnock-sweep ") + VARNOCK_VERSION);
+  // CLI11 reads "/x" as an option on Windows; here it stays a file name, as everywhere.
+  app.allow_windows_style_options(false);
   app.require_subcommand(1);
   varnock::sweep::AddMakeCommand(app);
   int runStatus = 0;
   varnock::sweep::run::AddRunCommand(app, runStatus);
 
   try {
-    app.parse(argc, argv);
+    app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());
   } catch (const CLI::Success& e) {  // --help, --version
     return app.exit(e);
   } catch (const CLI::RuntimeError& e) {  // a step failed and has said why

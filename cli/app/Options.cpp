@@ -146,6 +146,8 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
 
   CLI::App app{kDescription, "varnock-cli"};
   app.footer(kFooter);
+  // CLI11 reads "/x" as an option on Windows; here it stays a file name, as everywhere.
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", std::string("varnock-cli ") + VARNOCK_VERSION);
   app.add_option("EXPECTED", options.expected, "the text that was sent")
       ->required()

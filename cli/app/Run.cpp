@@ -11,9 +11,9 @@
 
 #include "app/ExitStatus.h"
 #include "app/Options.h"
+#include "Platform.h"
 #include "input/InputFile.h"
 #include "input/Loader.h"
-#include "report/DecimalSeparator.h"
 #include "report/DiffReport.h"
 #include "report/HtmlReport.h"
 #include "report/JsonReport.h"
@@ -89,7 +89,7 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
       if (const std::string problem = ReportTargetProblem(*options->html, inputs); !problem.empty())
         throw TUsageError(problem);
     }
-    const std::string separator = DecimalSeparatorFromEnvironment();
+    const std::string separator = platform::DecimalSeparator();
 
     // The reports, in the order they write: --diff's marked texts come as the files do,
     // then the line or table (or the one JSON document), then the page.

@@ -16,6 +16,7 @@
 #include <io.h>
 #endif
 
+#include "Platform.h"
 #include "varnock/Text.h"
 
 namespace varnock::cli {
@@ -59,11 +60,11 @@ std::string ReadInput(const std::string& name) {
       return ReadAll(stdin, name, 0);
     }
 
-    const std::filesystem::path path(name);
+    const std::filesystem::path path = platform::PathFromUtf8(name);
     std::error_code ec;
     if (std::filesystem::is_directory(path, ec)) Fail(name, "is a directory");
     errno = 0;
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(name.c_str(), "rb"));
+    const std::unique_ptr<std::FILE, FileCloser> file(platform::OpenFile(path, "rb"));
     if (!file) Fail(name, std::string("cannot open: ") + std::strerror(errno));
     const std::uintmax_t size = std::filesystem::is_regular_file(path, ec)
                                     ? std::filesystem::file_size(path, ec) : 0;
@@ -81,14 +82,16 @@ bool SameFile(const std::string& a, const std::string& b) {
   const auto identity = [](const std::string& name, struct stat& st) {
     return name == StdinName ? fstat(0, &st) == 0 : stat(name.c_str(), &st) == 0;
   };
-  struct stat sa {}, sb {};
-  if (!identity(a, sa) || !identity(b, sb)) return false;
 #ifdef _WIN32
-  // The C runtime leaves st_ino at 0 there: compare the canonical paths instead.
+  // The C runtime leaves st_ino at 0 there: the file system tells instead (standard input
+  // redirected from a file cannot be told apart).
+  (void)identity;
   std::error_code ec;
   if (a == StdinName || b == StdinName) return false;
-  return std::filesystem::equivalent(a, b, ec);
+  return std::filesystem::equivalent(platform::PathFromUtf8(a), platform::PathFromUtf8(b), ec);
 #else
+  struct stat sa {}, sb {};
+  if (!identity(a, sa) || !identity(b, sb)) return false;
   return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 #endif
 }

@@ -1,6 +1,5 @@
 #include "report/Output.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -11,12 +10,11 @@
 #include <streambuf>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
+#ifndef _WIN32
 #include <unistd.h>
 #endif
 
+#include "Platform.h"
 #include "input/InputFile.h"
 
 namespace varnock::cli {
@@ -24,21 +22,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-long WriteSome(int fd, const char* data, std::size_t size) {
-#ifdef _WIN32
-  return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
-#else
-  return static_cast<long>(::write(fd, data, size));
-#endif
-}
-
 }  // namespace
 
 // A buffer of 64 KiB in front of the descriptor; the first failed write is remembered and
 // everything after it dropped, so a report that cannot arrive is not also slow to fail.
 class TCheckedOutput::TBuffer : public std::streambuf {
  public:
-  explicit TBuffer(int fd) : fd_(fd), data_(1 << 16) { setp(data_.data(), data_.data() + data_.size()); }
+  explicit TBuffer(int fd) : writer_(fd), data_(1 << 16) { setp(data_.data(), data_.data() + data_.size()); }
   int error() const { return error_; }
 
  protected:
@@ -57,7 +47,7 @@ class TCheckedOutput::TBuffer : public std::streambuf {
     const char* p = pbase();
     std::size_t left = static_cast<std::size_t>(pptr() - pbase());
     while (left > 0 && error_ == 0) {
-      const long n = WriteSome(fd_, p, left);
+      const long n = writer_.Write(p, left);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
         error_ = n < 0 ? errno : EIO;
@@ -70,7 +60,7 @@ class TCheckedOutput::TBuffer : public std::streambuf {
     return error_ == 0 ? 0 : -1;
   }
 
-  int fd_;
+  platform::TTextWriter writer_;
   std::vector<char> data_;
   int error_ = 0;
 };
@@ -95,10 +85,11 @@ std::string ReportTargetProblem(const std::string& target, const std::vector<std
     if (SameFile(target, input))
       return "--html: '" + DisplayName(target) + "' is also an input file; give the report a name of its own";
   std::error_code ec;
-  if (!fs::is_regular_file(target, ec)) return {};  // new, or a folder: the write says
+  const fs::path path = platform::PathFromUtf8(target);
+  if (!fs::is_regular_file(path, ec)) return {};  // new, or a folder: the write says
   // An existing file is replaced only when it is a page of ours: a text file named by
   // mistake (a forgotten report name) must survive.
-  std::ifstream in(target, std::ios::binary);
+  std::ifstream in(path, std::ios::binary);
   std::string head(4096, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
@@ -112,48 +103,32 @@ void WriteFileWhole(const std::string& path, std::string_view content) {
     throw TOutputError(DisplayName(path) + ": cannot write: " + reason);
   };
   std::error_code ec;
-  if (fs::is_directory(path, ec)) fail("is a directory");
+  fs::path target = platform::PathFromUtf8(path);
+  if (fs::is_directory(target, ec)) fail("is a directory");
   // Through a link to the file it names, so the link stays a link.
-  fs::path target = path;
   if (fs::is_symlink(target, ec) && fs::exists(target, ec)) target = fs::canonical(target, ec);
   const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  const std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
 
-#ifdef _WIN32
-  std::string temp = pattern;
-  if (_mktemp_s(temp.data(), temp.size() + 1) != 0) fail(std::strerror(errno));
-  const int fd = _open(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-#else
-  std::string temp = pattern;
-  const int fd = mkstemp(temp.data());
-#endif
+  fs::path temp;
+  std::string stem = platform::Utf8FromPath(target.filename());
+  stem.insert(stem.begin(), '.');  // a hidden file beside the target
+  const int fd = platform::CreateTemporaryFile(folder, stem, temp);
   if (fd < 0) fail(std::strerror(errno));
 #ifndef _WIN32
-  // The mode a new file would get, or the one of the file it replaces.
-  struct stat old {};
-  mode_t mode = 0;
-  if (stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
+  // Replacing a file keeps its mode.
+  if (struct stat old {}; stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
 #endif
   int error = 0;
   for (std::size_t done = 0; done < content.size() && error == 0;) {
-    const long n = WriteSome(fd, content.data() + done, content.size() - done);
+    const long n = platform::WriteDescriptor(fd, content.data() + done, content.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) error = n < 0 ? errno : EIO;
     else done += static_cast<std::size_t>(n);
   }
-#ifdef _WIN32
-  if (_close(fd) != 0 && error == 0) error = errno;
-#else
+#ifndef _WIN32
   if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
-  if (close(fd) != 0 && error == 0) error = errno;
 #endif
+  if (platform::CloseDescriptor(fd) != 0 && error == 0) error = errno;
   if (error == 0) {
     fs::rename(temp, target, ec);
     if (ec) error = ec.value();

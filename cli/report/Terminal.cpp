@@ -3,12 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#ifdef _WIN32
-#include <io.h>
-#include <stdio.h>
-#else
-#include <unistd.h>
-#endif
+#include "Platform.h"
 
 namespace varnock::cli {
 
@@ -21,12 +16,6 @@ bool UseColor(TColorMode mode, bool outputIsTerminal) {
   return !(term && std::string_view(term) == "dumb");
 }
 
-bool StdoutIsTerminal() {
-#ifdef _WIN32
-  return _isatty(_fileno(stdout)) != 0;
-#else
-  return isatty(STDOUT_FILENO) != 0;
-#endif
-}
+bool StdoutIsTerminal() { return platform::IsTerminal(1); }
 
 }  // namespace varnock::cli

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "Manifest.h"
+#include "Platform.h"
 #include "Produce.h"
 #include "Suite.h"
 #include "TextFile.h"
@@ -91,7 +92,8 @@ TPlan MakePlan(const TMakeOptions& o) {
     for (const std::string& path : o.texts) {
       std::string bytes = ReadFileBytes(path);
       try {
-        plan.texts.push_back(MakeText(fs::path(path).stem().string(), std::move(bytes), path, plan.signal));
+        plan.texts.push_back(MakeText(platform::Utf8FromPath(platform::PathFromUtf8(path).stem()),
+                                      std::move(bytes), path, plan.signal));
       } catch (const std::runtime_error& e) {
         throw TNotEncodable(e.what());
       }
@@ -115,7 +117,7 @@ TPlan MakePlan(const TMakeOptions& o) {
 TMakeStatus RunMake(const TMakeOptions& options, std::ostream& out, std::ostream& err) {
   try {
     const TPlan plan = MakePlan(options);
-    const fs::path dir(options.out);
+    const fs::path dir = platform::PathFromUtf8(options.out);
     const fs::path manifestPath = dir / kManifestName;
     if (fs::exists(manifestPath) && !options.force)
       throw std::runtime_error(manifestPath.string() + ": exists already (--force replaces it)");

@@ -1,5 +1,7 @@
 #include "TextFile.h"
 
+#include "Platform.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -9,7 +11,7 @@
 namespace varnock::sweep {
 
 std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(platform::PathFromUtf8(path), std::ios::binary);
   if (!in) throw std::runtime_error(path + ": " + std::strerror(errno));
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) throw std::runtime_error(path + ": read error");

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "Utf8Path.h"
+#include "Platform.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -68,7 +68,7 @@ std::optional<TDecodeRecord> FromJson(const json& j) {
 }  // namespace
 
 TDecodePaths DecodePaths(const std::filesystem::path& decoderDir, const std::string& id) {
-  const auto in = [&](const char* extension) { return decoderDir / PathFromUtf8(id + extension); };
+  const auto in = [&](const char* extension) { return decoderDir / platform::PathFromUtf8(id + extension); };
   return {in(".txt"), in(".err"), in(".out"), in(".json")};
 }
 
@@ -84,11 +84,11 @@ void WriteDecodeRecord(const std::filesystem::path& path, const TDecodeRecord& r
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
     out << ToJson(record).dump(2) << '\n';
     out.close();
-    if (!out) throw std::runtime_error(PathToUtf8(partial) + ": cannot write");
+    if (!out) throw std::runtime_error(platform::Utf8FromPath(partial) + ": cannot write");
   }
   std::error_code ec;
   std::filesystem::rename(partial, path, ec);
-  if (ec) throw std::runtime_error(PathToUtf8(path) + ": cannot write: " + ec.message());
+  if (ec) throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write: " + ec.message());
 }
 
 std::optional<TDecodeRecord> ReadDecodeRecord(const std::filesystem::path& path) {

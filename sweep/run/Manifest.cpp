@@ -7,7 +7,7 @@
 
 #include "RunErrors.h"
 #include "SafeName.h"
-#include "Utf8Path.h"
+#include "Platform.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -25,7 +25,7 @@ std::string RelativePath(const json& entry, const char* key, size_t index, bool 
     throw std::runtime_error("recording " + std::to_string(index + 1) + ": \"" + key +
                              "\" is not a file name");
   const std::string& text = it->get_ref<const std::string&>();
-  const std::filesystem::path path = PathFromUtf8(text);
+  const std::filesystem::path path = platform::PathFromUtf8(text);
   if (path.has_root_path())
     throw std::runtime_error("recording " + std::to_string(index + 1) + ": \"" + key +
                              "\" is not relative to the folder: " + text);
@@ -74,12 +74,12 @@ std::vector<TRecording> Parse(const json& doc) {
 
 std::vector<TRecording> ReadManifest(const std::filesystem::path& dir) {
   const std::filesystem::path path = dir / kManifestName;
-  const std::string name = PathToUtf8(path);
+  const std::string name = platform::Utf8FromPath(path);
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::error_code ec;
     if (!std::filesystem::exists(dir, ec))
-      throw InputError(PathToUtf8(dir) + ": no such folder");
+      throw InputError(platform::Utf8FromPath(dir) + ": no such folder");
     throw InputError(name + ": cannot read it (is this a folder made by varnock-sweep make?)");
   }
   std::ostringstream bytes;

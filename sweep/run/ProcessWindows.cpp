@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "Utf8Path.h"
+#include "Platform.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -74,7 +74,7 @@ HANDLE OpenInheritable(const std::filesystem::path& path, bool write) {
   HANDLE h = CreateFileW(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ,
                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
                          write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) Fail(PathToUtf8(path));
+  if (h == INVALID_HANDLE_VALUE) Fail(platform::Utf8FromPath(path));
   return h;
 }
 

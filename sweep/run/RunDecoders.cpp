@@ -20,7 +20,7 @@
 #include "Progress.h"
 #include "RunErrors.h"
 #include "ShellCommand.h"
-#include "Utf8Path.h"
+#include "Platform.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -76,7 +76,7 @@ void RemoveQuietly(const fs::path& path) {
 void MoveIntoPlace(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   fs::rename(from, to, ec);
-  if (ec) throw std::runtime_error(PathToUtf8(to) + ": cannot save: " + ec.message());
+  if (ec) throw std::runtime_error(platform::Utf8FromPath(to) + ": cannot save: " + ec.message());
 }
 
 // The last line that says something in a decoder's standard error, cut short, to show
@@ -142,17 +142,17 @@ class Runner {
 
     std::error_code ec;
     // Absolute, so that a decoder that changes its working folder still finds it.
-    const fs::path wav = fs::absolute(options_.dir / PathFromUtf8(job.recording->file), ec);
+    const fs::path wav = fs::absolute(options_.dir / platform::PathFromUtf8(job.recording->file), ec);
     const bool takesPath = TakesWavPath(decoder.command);
     std::string startProblem;
     if (ec || !fs::is_regular_file(wav, ec)) {
-      startProblem = "the recording is missing: " + PathToUtf8(wav);
+      startProblem = "the recording is missing: " + platform::Utf8FromPath(wav);
     } else if (takesPath) {
-      if (const auto quoted = QuoteForShell(PathToUtf8(wav), kHostShell))
+      if (const auto quoted = QuoteForShell(platform::Utf8FromPath(wav), kHostShell))
         r.shellCommand = ExpandCommand(decoder.command, *quoted);
       else
         startProblem = "the recording's path holds '\"', '%' or a control character, "
-                       "which cannot be passed safely to cmd.exe: " + PathToUtf8(wav);
+                       "which cannot be passed safely to cmd.exe: " + platform::Utf8FromPath(wav);
     } else {
       r.shellCommand = decoder.command;
     }
@@ -238,8 +238,8 @@ void CheckNoClash(const std::vector<TDecoder>& decoders,
     const std::string name = Lower(decoder.name);
     for (const TRecording& r : recordings) {
       for (const std::string* file : {&r.file, &r.text}) {
-        const fs::path path = PathFromUtf8(*file);
-        if (!file->empty() && Lower(PathToUtf8(*path.begin())) == name)
+        const fs::path path = platform::PathFromUtf8(*file);
+        if (!file->empty() && Lower(platform::Utf8FromPath(*path.begin())) == name)
           throw UsageError("--decoder: the name '" + decoder.name +
                            "' is a folder of the recordings (" + *file + "); choose another");
       }
@@ -285,11 +285,11 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     recordings = ReadManifest(options.dir);
     CheckNoClash(options.decoders, recordings);
     for (const TDecoder& decoder : options.decoders) {
-      decoderDirs.push_back(options.dir / PathFromUtf8(decoder.name));
+      decoderDirs.push_back(options.dir / platform::PathFromUtf8(decoder.name));
       std::error_code ec;
       fs::create_directories(decoderDirs.back(), ec);
       if (ec || !fs::is_directory(decoderDirs.back()))
-        throw InputError(PathToUtf8(decoderDirs.back()) + ": cannot make the decoder's folder" +
+        throw InputError(platform::Utf8FromPath(decoderDirs.back()) + ": cannot make the decoder's folder" +
                          (ec ? ": " + ec.message() : ""));
     }
   } catch (const std::runtime_error& e) {  // UsageError, InputError
@@ -402,7 +402,7 @@ int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std:
     err << kProgram << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }
-  const fs::path decoderDir = dir / PathFromUtf8(name);
+  const fs::path decoderDir = dir / platform::PathFromUtf8(name);
   size_t selected = 0, missing = 0;
   for (size_t r = 0; r < recordings.size(); ++r) {
     if (!shard.Takes(r)) continue;

@@ -1,10 +1,16 @@
 #include "AudioFile.h"
 
+#ifdef _WIN32
+#include <windows.h>  // sndfile.h declares sf_wchar_open with it
+#define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
+#endif
 #include <sndfile.h>
 
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+
+#include "Platform.h"
 
 namespace varnock::sweep {
 
@@ -80,7 +86,12 @@ TAudioFileWriter::TAudioFileWriter(const std::string& path, TAudioFormat format,
     case TAudioFormat::WavFloat: info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT; break;
     case TAudioFormat::Flac16: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
   }
+#ifdef _WIN32
+  // A name in UTF-8 reaches Windows through the wide-character call.
+  state_->file = sf_wchar_open(platform::PathFromUtf8(path).c_str(), SFM_WRITE, &info);
+#else
   state_->file = sf_open(path.c_str(), SFM_WRITE, &info);
+#endif
   if (!state_->file) throw std::runtime_error(path + ": " + sf_strerror(nullptr));
   // The PEAK chunk of float files holds a time stamp, which would make two runs'
   // files differ.

@@ -10,7 +10,7 @@
 namespace varnock::cli::test {
 namespace {
 
-TEST(FileNames, OddNamesShowTheSameEscapedFormEverywhere) {
+TEST(CliFileNames, OddNamesShowTheSameEscapedFormEverywhere) {
   Scratch dir;
   const std::string latin1 = "d\xFC" "sseldorf.txt";  // not UTF-8
   const std::string twoLines = "two\nlines.txt";

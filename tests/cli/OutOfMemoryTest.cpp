@@ -19,7 +19,7 @@ constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
 constexpr bool kAddressSanitizer = false;
 #endif
 
-TEST(OutOfMemory, WhileAligningIsSaidPlainly) {
+TEST(CliOutOfMemory, WhileAligningIsSaidPlainly) {
   if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
   Scratch dir;
   dir.Write("sent.txt", "RYRY QZQZ\n");

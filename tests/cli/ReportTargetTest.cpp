@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReportTarget : public testing::Test {
+class CliReportTarget : public testing::Test {
  protected:
   void SetUp() override {
     dir.Write("expected.txt", "RYRY THE QUICK BROWN FOX\n");
@@ -35,7 +35,7 @@ class ReportTarget : public testing::Test {
   Scratch dir;
 };
 
-TEST_F(ReportTarget, RefusesAnyInputAsTheReportBeforeWritingAnything) {
+TEST_F(CliReportTarget, RefusesAnyInputAsTheReportBeforeWritingAnything) {
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -59,7 +59,7 @@ TEST_F(ReportTarget, RefusesAnyInputAsTheReportBeforeWritingAnything) {
   }
 }
 
-TEST_F(ReportTarget, RefusesStandardInputRedirectedFromTheTarget) {
+TEST_F(CliReportTarget, RefusesStandardInputRedirectedFromTheTarget) {
   const CliResult r = dir.RunWithInputFile({"--html", "decoder-b.txt", "expected.txt", "-"},
                                            "decoder-b.txt");
   EXPECT_EQ(r.status, 2);
@@ -67,7 +67,7 @@ TEST_F(ReportTarget, RefusesStandardInputRedirectedFromTheTarget) {
   ExpectInputsUntouched();
 }
 
-TEST_F(ReportTarget, ReplacesItsOwnReportButNoOtherFile) {
+TEST_F(CliReportTarget, ReplacesItsOwnReportButNoOtherFile) {
   ASSERT_EQ(dir.Run({"--html", "report.html", "expected.txt", "decoder-b.txt"}).status, 0);
   const std::string first = ReadFile(dir.path() / "report.html");
   ASSERT_NE(first.find("<!DOCTYPE html>"), std::string::npos);
@@ -82,7 +82,7 @@ TEST_F(ReportTarget, ReplacesItsOwnReportButNoOtherFile) {
   EXPECT_EQ(ReadFile(dir.path() / "notes.html"), "my notes\n");
 }
 
-TEST_F(ReportTarget, AFailedOrInterruptedWriteLeavesTheOldReportWhole) {
+TEST_F(CliReportTarget, AFailedOrInterruptedWriteLeavesTheOldReportWhole) {
   ASSERT_EQ(dir.Run({"--html", "sub/report.html", "expected.txt", "decoder-b.txt"}).status, 0);
   const std::string before = ReadFile(dir.path() / "sub" / "report.html");
   ASSERT_GT(before.size(), 1024u);
@@ -105,7 +105,7 @@ TEST_F(ReportTarget, AFailedOrInterruptedWriteLeavesTheOldReportWhole) {
   EXPECT_TRUE(ReadFile(dir.path() / "sub" / "report.html") == before) << "the old page changed";
 }
 
-TEST_F(ReportTarget, WritesThroughASymbolicLinkToAReport) {
+TEST_F(CliReportTarget, WritesThroughASymbolicLinkToAReport) {
   ASSERT_EQ(dir.Run({"--html", "sub/real.html", "expected.txt", "decoder-b.txt"}).status, 0);
   fs::create_symlink("sub/real.html", dir.path() / "latest.html");
   ASSERT_EQ(dir.Run({"--html", "latest.html", "expected.txt", "decoder-a.txt"}).status, 0);

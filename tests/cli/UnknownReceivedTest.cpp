@@ -10,7 +10,7 @@
 namespace varnock::cli::test {
 namespace {
 
-TEST(UnknownReceived, AnErrorByDefaultAGarbleOrExtraWhenAsked) {
+TEST(CliUnknownReceived, AnErrorByDefaultAGarbleOrExtraWhenAsked) {
   Scratch dir;
   dir.Write("expected.txt", "RYRY THE FOX\n");
   dir.Write("bell.txt", "RYRY TH^ FOX ^\n");  // ^ for the E, and one in excess

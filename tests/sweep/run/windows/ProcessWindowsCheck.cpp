@@ -19,7 +19,7 @@
 #include "Process.h"
 #include "RunDecoders.h"
 #include "ShellCommand.h"
-#include "Utf8Path.h"
+#include "Platform.h"
 
 namespace fs = std::filesystem;
 using namespace varnock::sweep::run;
@@ -50,7 +50,7 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 std::string Self() {
   wchar_t path[MAX_PATH];
   GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return "\"" + PathToUtf8(path) + "\"";
+  return "\"" + varnock::platform::Utf8FromPath(path) + "\"";
 }
 
 // Starts this program again as a grandchild that sleeps; returns its process id.
@@ -157,7 +157,7 @@ void CheckProcess(const fs::path& dir) {
   }
 
   {
-    Process p(Self() + " child-tree \"" + PathToUtf8(dir / "tree.pid") + "\"", Files(dir));
+    Process p(Self() + " child-tree \"" + varnock::platform::Utf8FromPath(dir / "tree.pid") + "\"", Files(dir));
     Check(!p.Wait(300ms), "a running command: Wait with a limit gives nothing");
     const DWORD grandchild = ReadPid(dir / "tree.pid");
     Check(grandchild != 0 && IsRunning(grandchild), "the grandchild runs");
@@ -165,7 +165,7 @@ void CheckProcess(const fs::path& dir) {
     Check(grandchild != 0 && IsGone(grandchild), "Kill ends the grandchild too (job object)");
   }
   {
-    Process p(Self() + " child-spawn-exit \"" + PathToUtf8(dir / "left.pid") + "\"", Files(dir));
+    Process p(Self() + " child-spawn-exit \"" + varnock::platform::Utf8FromPath(dir / "left.pid") + "\"", Files(dir));
     const auto end = p.Wait(60s);
     const DWORD grandchild = ReadPid(dir / "left.pid");
     Check(end && end->exitStatus == 0 && grandchild != 0 && IsGone(grandchild),

@@ -4,6 +4,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 run_src=$(cd "$here/../../../../sweep/run" && pwd)
+platform_src=$(cd "$here/../../../../platform" && pwd)
 
 cxx=x86_64-w64-mingw32-g++-posix
 wine=$(command -v wine64 || command -v wine || true)
@@ -21,8 +22,8 @@ ln -s /usr/include/CLI "$work/include/CLI"
 ln -s /usr/include/nlohmann "$work/include/nlohmann"
 
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static \
-  -isystem "$work/include" -I"$run_src" -I"$run_src/.." \
-  "$run_src"/*.cpp "$here/ProcessWindowsCheck.cpp" -o "$work/check.exe"
+  -isystem "$work/include" -I"$run_src" -I"$run_src/.." -I"$platform_src" \
+  "$run_src"/*.cpp "$platform_src"/*.cpp "$here/ProcessWindowsCheck.cpp" -o "$work/check.exe" -lshell32
 
 # A prefix of its own: the first run sets it up (some seconds), nothing of the user's is used.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
