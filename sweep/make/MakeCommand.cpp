@@ -166,7 +166,7 @@ TMakeStatus RunMake(const TMakeOptions& options, std::ostream& out, std::ostream
 
 void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
   c.add_option("--text", o.texts,
-               "text file to send (repeatable); UTF-8 (a BOM allowed), else Windows-1252; "
+               "text file to send (repeatable); read as varnock-cli reads files (UTF-8, UTF-16 with its mark, Windows-1252); "
                "copied into DIR/texts/")
       ->type_name("FILE");
   c.add_option("--suite", o.suite,
