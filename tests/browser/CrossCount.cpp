@@ -257,19 +257,35 @@ int TimeInput(const char* path) {
     std::fprintf(stderr, "cannot read %s\n", path);
     return 2;
   }
-  using Clock = std::chrono::steady_clock;
   // The best of several rounds of enough calls to last a while: the figure least
   // disturbed by other work on the machine.
-  double best = 1e9;
+  const auto microseconds = [](auto call) {
+    using Clock = std::chrono::steady_clock;
+    double best = 1e9;
+    for (int round = 0; round < 15; ++round) {
+      const auto start = Clock::now();
+      constexpr int kCalls = 50;
+      for (int k = 0; k < kCalls; ++k) call();
+      best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kCalls);
+    }
+    return best;
+  };
   std::int32_t errors = 0;
-  for (int round = 0; round < 7; ++round) {
-    const auto start = Clock::now();
-    constexpr int kCalls = 50;
-    for (int k = 0; k < kCalls; ++k) errors = CountErrors(in.expected, in.received, 0, {1});
-    best = std::min(best, std::chrono::duration<double, std::micro>(Clock::now() - start).count() / kCalls);
+  const double count = microseconds([&] { errors = CountErrors(in.expected, in.received, 0, {1}); });
+  // Each kernel alone, as the count runs it: whether a vector kernel pays here.
+  std::string kernels;
+  for (lcs::TKernel k : lcs::SupportedKernels()) {
+    lcs::TOptions options;
+    options.kernel = k;
+    const double us = microseconds([&] { lcs::Length(in.expected, in.received, options); });
+    char figure[32];
+    std::snprintf(figure, sizeof figure, "%.1f", us);
+    kernels += Cat(kernels.empty() ? "" : ", ", "\"", std::string(lcs::KernelName(k)), "\": ", figure);
   }
-  std::printf("{\"codes\": %u, \"errors\": %d, \"microseconds\": %.1f, \"kernel\": \"%s\"}\n", sizes[0],
-              errors, best, std::string(lcs::KernelName(lcs::DispatchKernel())).c_str());
+  std::printf("{\"codes\": %u, \"errors\": %d, \"microseconds\": %.1f, \"kernel\": \"%s\", "
+              "\"kernels\": {%s}}\n",
+              sizes[0], errors, count, std::string(lcs::KernelName(lcs::DispatchKernel())).c_str(),
+              kernels.c_str());
   return 0;
 }
 

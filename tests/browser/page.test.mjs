@@ -7,6 +7,8 @@
 //   VARNOCK_EXAMPLES    the examples/ folder
 //   VARNOCK_CLI_LINE    varnock-cli's line for examples/expected.txt against decoder-c.txt
 //   VARNOCK_SCREENSHOT  where to save the picture of the page after Compare
+//   VARNOCK_CODES       the realistic 20,000-code input, and
+//   VARNOCK_NATIVE      the native build's timing of it (varnock_cross_count --time)
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
@@ -217,6 +219,40 @@ describe('varnock.html', () => {
     assert.match(await status(page), /^Chars: 271200     Errs: \d+     CER: /);
     assert.ok(latencies.length > 0, 'the comparison ended before the page was asked anything');
     assert.ok(latencies.every((ms) => ms < 1000), `frames during the comparison took ${latencies} ms`);
+    await context.close();
+  });
+
+  // The page's own module in a worker, as the page runs it, timed inside the worker (the
+  // best of 15 rounds of 50 counts); reported beside the native time, not judged here:
+  // the stage judges the Node.js run of the same module.
+  test('the count at 20,000 realistic codes in the page\'s worker', async (t) => {
+    const native = JSON.parse(process.env.VARNOCK_NATIVE);
+    const file = readFileSync(process.env.VARNOCK_CODES);
+    const n = file.readUInt32LE(0), m = file.readUInt32LE(4);
+    const codes = [[...file.subarray(8, 8 + n)], [...file.subarray(8 + n, 8 + n + m)]];
+    const { page, context } = await OpenPage();
+    const timed = await page.evaluate(async ([expected, received]) => {
+      const code = document.getElementById('WorkerCode').textContent + `
+        self.onmessage = async (event) => {
+          const module = await core;  // the worker's own module (worker.js)
+          const [e, r] = event.data.map((codes) => new Uint8Array(codes));
+          let best = Infinity, errors = -1;
+          for (let round = 0; round < 15; ++round) {
+            const start = performance.now();
+            errors = module.countCodes(e, r, 50);
+            best = Math.min(best, (performance.now() - start) * 1000 / 50);
+          }
+          self.postMessage({ errors, microseconds: best });
+        };`;
+      const worker = new Worker(URL.createObjectURL(new Blob([code], { type: 'text/javascript' })));
+      return new Promise((resolve) => {
+        worker.onmessage = (event) => resolve(event.data);
+        worker.postMessage([expected, received]);
+      });
+    }, codes);
+    assert.equal(timed.errors, native.errors);
+    t.diagnostic(`page's worker ${timed.microseconds.toFixed(1)} us, native ${native.microseconds} us ` +
+      `(${native.kernel}): ${(timed.microseconds / native.microseconds).toFixed(2)} x`);
     await context.close();
   });
 });
