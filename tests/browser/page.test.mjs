@@ -105,6 +105,7 @@ describe('varnock.html', () => {
     assert.match(tooltip, /^Missed: \d+$/m);
     assert.match(tooltip, /^Error bursts: \d+, the longest \d+$/m);
 
+    await page.evaluate(() => document.querySelectorAll('.box').forEach((box) => { box.scrollTop = 0; }));
     await page.screenshot({ path: screenshot, fullPage: true });
 
     // Editing a box takes its marks away; the other keeps them, the status line its result.
