@@ -17,8 +17,13 @@ bool CpuHas(TKernel kernel) {
     case TKernel::Avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    case TKernel::Wasm128:
+      return false;
   }
   return false;
+#elif defined(__wasm__)
+  // Compiled in means usable: the module would not have loaded without SIMD.
+  return kernel == TKernel::Scalar || kernel == TKernel::Wasm128;
 #else
   return kernel == TKernel::Scalar;
 #endif
@@ -32,6 +37,8 @@ KernelFn RunFunction(TKernel kernel) {
       return kRunAvx2;
     case TKernel::Avx512:
       return kRunAvx512;
+    case TKernel::Wasm128:
+      return kRunWasm128;
   }
   return nullptr;
 }
@@ -46,6 +53,8 @@ std::string_view KernelName(TKernel kernel) {
       return "avx2";
     case TKernel::Avx512:
       return "avx512";
+    case TKernel::Wasm128:
+      return "wasm128";
   }
   return "unknown";
 }
@@ -54,7 +63,7 @@ bool KernelSupported(TKernel kernel) { return RunFunction(kernel) != nullptr && 
 
 std::vector<TKernel> SupportedKernels() {
   std::vector<TKernel> kernels;
-  for (TKernel k : {TKernel::Scalar, TKernel::Avx2, TKernel::Avx512})
+  for (TKernel k : {TKernel::Scalar, TKernel::Avx2, TKernel::Avx512, TKernel::Wasm128})
     if (KernelSupported(k)) kernels.push_back(k);
   return kernels;
 }

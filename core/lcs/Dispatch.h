@@ -1,6 +1,7 @@
 #pragma once
 // Which word kernel runs: the fastest one that the running CPU supports, picked once
-// at run time, so that one binary runs anywhere.
+// at run time, so that one binary runs anywhere. (WebAssembly is the exception: its SIMD
+// kernel is in the build or not, since an engine without SIMD rejects the whole module.)
 
 #include <cstdint>
 #include <string_view>
@@ -10,9 +11,9 @@
 
 namespace varnock::lcs {
 
-enum class TKernel : std::uint8_t { Scalar, Avx2, Avx512 };
+enum class TKernel : std::uint8_t { Scalar, Avx2, Avx512, Wasm128 };
 
-// "scalar", "avx2" or "avx512".
+// "scalar", "avx2", "avx512" or "wasm128".
 std::string_view KernelName(TKernel kernel);
 
 // True when the kernel is compiled in and the running CPU (and OS) can execute it.

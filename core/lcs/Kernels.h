@@ -75,11 +75,13 @@ struct StripedArgs {
 
 using StripedFn = KernelResult (*)(const StripedArgs&);
 
-// Defined in KernelScalar.cpp, KernelAvx2.cpp, KernelAvx512.cpp. The vector kernels are null
-// when the build has no such code (not x86-64, or a compiler without the flags).
+// Defined in KernelScalar.cpp, KernelAvx2.cpp, KernelAvx512.cpp, KernelWasm128.cpp. The
+// vector kernels are null when the build has no such code (not x86-64, or a compiler
+// without the flags; not WebAssembly with SIMD).
 KernelResult RunScalar(const KernelArgs& args);
 extern const KernelFn kRunAvx2;
 extern const KernelFn kRunAvx512;
+extern const KernelFn kRunWasm128;
 extern const StripedFn kRunAvx512Striped;
 
 namespace {

@@ -3,9 +3,33 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 namespace varnock {
+namespace {
+
+// The shortest fixed form of `rate` that reads back as the same float.
+std::string ShortestFixed(float rate) {
+#if defined(__cpp_lib_to_chars)
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, rate, std::chars_format::fixed);
+  if (ec != std::errc()) return "?";  // a float's shortest fixed form always fits
+  return std::string(buf, end);
+#else
+  // The WebAssembly build's libc++ has no floating-point to_chars: the fewest decimals
+  // of printf's correctly rounded output that read back as the same float stand in.
+  char buf[128];
+  for (int decimals = 0; decimals < 100; ++decimals) {
+    const int n = std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(rate));
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof buf) break;
+    if (std::strtof(buf, nullptr) == rate) return std::string(buf, static_cast<std::size_t>(n));
+  }
+  return "?";
+#endif
+}
+
+}  // namespace
 
 std::string FormatRate(float rate, std::string_view decimalSeparator) {
   constexpr std::size_t kDecimals = 4;
@@ -14,10 +38,9 @@ std::string FormatRate(float rate, std::string_view decimalSeparator) {
     std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(rate));
     return buf;
   }
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, rate, std::chars_format::fixed);
-  if (ec != std::errc()) return "?";  // a float's shortest fixed form always fits
-  std::string_view shortest(buf, static_cast<std::size_t>(end - buf));
+  const std::string fixed = ShortestFixed(rate);
+  if (fixed == "?") return fixed;
+  std::string_view shortest(fixed);
 
   const bool negative = !shortest.empty() && shortest.front() == '-';
   if (negative) shortest.remove_prefix(1);
