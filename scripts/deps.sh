@@ -26,7 +26,7 @@ test_packages=(
   locales
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db
   g++-mingw-w64-x86-64-posix wine64 zip
-  emscripten nodejs npm
+  emscripten nodejs
 )
 
 case "$what" in

@@ -19,9 +19,10 @@ for tool in em++ emcmake node npm chromium; do
 done
 jobs=$(nproc)
 
-echo "browser: building the native count and command line (build-native)..."
-cmake -S . -B build-native -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BUILD_UI=OFF >/dev/null
-cmake --build build-native -j "$jobs" --target varnock-cli varnock_cross_count
+# The native side is the main stage's build (configured as scripts/test.sh does).
+echo "browser: the native count and command line (build)..."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BUILD_UI=ON -DVARNOCK_BUILD_TESTS=ON >/dev/null
+cmake --build build -j "$jobs" --target varnock-cli varnock_cross_count
 echo "browser: building the page (build-wasm)..."
 emcmake cmake -S . -B build-wasm -G Ninja -DCMAKE_BUILD_TYPE=Release -DVARNOCK_BUILD_UI=OFF \
   -DVARNOCK_BUILD_CLI=OFF -DVARNOCK_BUILD_TESTS=OFF >/dev/null
@@ -32,7 +33,7 @@ echo "browser: $page, $(stat -c %s "$page") bytes"
 # The same inputs counted natively and under Node.js: every line must be the same.
 out=build-wasm/cross-count
 mkdir -p "$out"
-build-native/tests/browser/varnock_cross_count >"$out/native.txt"
+build/tests/browser/varnock_cross_count >"$out/native.txt"
 node build-wasm/web/cross-count/varnock_cross_count.js >"$out/wasm.txt"
 if ! cmp -s "$out/native.txt" "$out/wasm.txt"; then
   diff "$out/native.txt" "$out/wasm.txt" | head -n 20 >&2
@@ -43,10 +44,10 @@ echo "browser: the WebAssembly count equals the native one on $(wc -l <"$out/nat
 
 # Speed: the count at 20,000 realistic codes in the page's module under Node.js and in the
 # native build, side by side, on the same codes; the best of three tries against 3 times.
-build-native/tests/browser/varnock_cross_count --write "$out/realistic-20000.bin"
+build/tests/browser/varnock_cross_count --write "$out/realistic-20000.bin"
 ratio_ok=0
 for try in 1 2 3; do
-  native=$(build-native/tests/browser/varnock_cross_count --time "$out/realistic-20000.bin")
+  native=$(build/tests/browser/varnock_cross_count --time "$out/realistic-20000.bin")
   wasm=$(node tests/browser/speed.mjs "$root/build-wasm/web/varnock_wasm.js" "$out/realistic-20000.bin")
   verdict=$(node -e '
     const [n, w] = process.argv.slice(1).map(JSON.parse);
@@ -70,7 +71,7 @@ if [[ ! -d $driver/node_modules/playwright-core || "$(cat "$driver/.lock-stamp" 
   (cd "$driver" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --prefer-offline)
   echo "$stamp" >"$driver/.lock-stamp"
 fi
-cli_line=$(build-native/cli/varnock-cli examples/expected.txt examples/decoder-c.txt)
+cli_line=$(build/cli/varnock-cli examples/expected.txt examples/decoder-c.txt)
 (cd "$driver" &&
   VARNOCK_PAGE="$root/$page" VARNOCK_EXAMPLES="$root/examples" VARNOCK_CLI_LINE="$cli_line" \
   VARNOCK_SCREENSHOT="$root/build-wasm/web/varnock-page.png" \
