@@ -85,13 +85,14 @@ cmake --build build-win/cli-tests -j "$jobs" --target varnock_cli_tests
 # - what the test runner does with POSIX calls around the program it starts, which Wine
 #   does not pass on to a Windows program: symbolic and hard links, /dev/full, a closed
 #   descriptor, a broken pipe's SIGPIPE, limits on file size and address space, and
-#   standard input redirected from a file (which Windows cannot tell apart by identity).
+#   standard input redirected from a file (which Windows cannot tell apart by identity),
+#   a symbolic link made on the Linux side (a plain file to a program under Wine).
 windows_lacks='^(CliDiff\.ColoursOnATerminalUnlessTheEnvironmentSaysNo'
 windows_lacks+='|CliHtml\.OneSectionPerFileWithAnOverviewAndEscapedNames'
 windows_lacks+='|Cli/SeparatorTest\.FollowsTheRegionalSettings/LcNumeric.*'
 windows_lacks+='|CliFileNames\..*|Cli/OutputFailure\..*|CliOutOfMemory\..*'
 windows_lacks+='|CliReportTarget\.(AFailedOrInterruptedWriteLeavesTheOldReportWhole'
-windows_lacks+='|RefusesStandardInputRedirectedFromTheTarget))$'
+windows_lacks+='|RefusesStandardInputRedirectedFromTheTarget|WritesThroughASymbolicLinkToAReport))$'
 # One at a time: Wine keeps the regional settings in the prefix's registry and rewrites
 # them whenever a program starts with another LANG, so two runs at once with different
 # locales can read each other's decimal separator.
@@ -99,10 +100,18 @@ echo "Command-line tests against varnock-cli.exe under Wine:"
 ctest --test-dir build-win/cli-tests -R '^Cli' -E "$windows_lacks" --output-on-failure \
   --timeout 300
 
+# varnock-sweep.exe makes the standard suite sample for sample as the list in the tree
+# (and so as the Linux build) has it.
+echo "The standard suite from varnock-sweep.exe under Wine:"
+rm -rf build-win/suite
+timeout 900 "$wine" "$root/build-win/release/sweep/varnock-sweep.exe" make --suite standard --no-audio \
+  --out "$root/build-win/suite" >/dev/null
+python3 tests/sweep/cross/compare_digests.py build-win/suite/manifest.json sweep/suite/standard.sha256
+
 cmake -S . -B build-win/core-tests -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DVARNOCK_WIN_DEPS="${VARNOCK_WIN_DEPS:-$root/build-win/deps}" -DVARNOCK_WINEPREFIX="$WINEPREFIX" \
-  -DVARNOCK_BUILD_UI=OFF -DVARNOCK_BUILD_CLI=OFF -DVARNOCK_BUILD_TESTS=ON \
+  -DVARNOCK_BUILD_UI=OFF -DVARNOCK_BUILD_CLI=OFF -DVARNOCK_BUILD_SWEEP=OFF -DVARNOCK_BUILD_TESTS=ON \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
 cmake --build build-win/core-tests -j "$jobs" --target varnock_core_tests
 echo "Core tests as a Windows program under Wine:"
