@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "make/MakeCommand.h"
+#include "report/ReportCommand.h"
 #include "run/RunCommand.h"
 
 int main(int argc, char** argv) {
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
   varnock::sweep::AddMakeCommand(app);
   int runStatus = 0;
   varnock::sweep::run::AddRunCommand(app, runStatus);
+  varnock::sweep::report::AddReportCommand(app);
 
   try {
     app.parse(argc, argv);
