@@ -1,7 +1,7 @@
 // varnock-sweep: recordings for comparing RTTY decoders, the decoders' printouts, and
 // their scores. Each step is a subcommand that its own module adds with one call here
-// (AddMakeCommand, and likewise for run, report and an all-in-one all, which can put
-// the steps' options on itself through AddMakeOptions and the like); this file only
+// (AddMakeCommand, and likewise for run, report and the all-in-one all, which puts the
+// steps' options on itself through AddMakeOptions and the like); this file only
 // dispatches. A step's callback reports its own errors and ends the parse with
 // CLI::RuntimeError(exit status).
 
@@ -9,6 +9,7 @@
 
 #include <iostream>
 
+#include "all/AllCommand.h"
 #include "make/MakeCommand.h"
 #include "report/ReportCommand.h"
 #include "run/RunCommand.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   int runStatus = 0;
   varnock::sweep::run::AddRunCommand(app, runStatus);
   varnock::sweep::report::AddReportCommand(app);
+  varnock::sweep::AddAllCommand(app);
 
   try {
     app.parse(argc, argv);
