@@ -96,10 +96,13 @@ void Charts(const TReport& report, std::string& page) {
       series.push_back(std::move(s));
     }
     const std::string svg = CerChartSvg("Channel " + ChannelName(channel), SnrLabel(report), series);
-    if (!svg.empty())
-      page += "<figure>" + svg +
-              "<figcaption>Bars: 95 % interval of each point. Points on the row marked 0 had no errors, "
-              "which a log axis cannot show.</figcaption></figure>\n";
+    if (svg.empty()) continue;
+    bool zero = false;
+    for (const TChartSeries& s : series)
+      for (const TChartPoint& p : s.points) zero = zero || p.cer == 0;
+    page += "<figure>" + svg + "<figcaption>Bars: the 95 % interval of each point." +
+            (zero ? " Points on the row marked 0 had no errors, which a log axis cannot show." : "") +
+            "</figcaption></figure>\n";
   }
   page += "<p class=\"method\">" + Escaped(MethodText()) + "</p>\n";
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "Format.h"
@@ -96,6 +97,21 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   return NotScored(report) > 0 ? TReportStatus::NotAllScored : TReportStatus::Ok;
 }
 
+// A paragraph broken into lines of at most `width` characters at spaces, as the rest of
+// the help is.
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
+}
+
 }  // namespace
 
 std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders) {
@@ -125,7 +141,7 @@ std::string ReportHelpFooter() {
          "decode time (from the run's record) and status: ok, by hand (a printout without a run record),\n"
          "failed, timed out, missing, unreadable. docs/sweep-report.md describes the CSV and JSON.\n"
          "\n" +
-         MethodText() +
+         Wrapped(MethodText(), 96) +
          "\n\nExit status: 0 every recording scored for every decoder; 2 bad options, a folder, text or\n"
          "output that cannot be used; 3 some printouts failed, are missing or unreadable (the outputs\n"
          "are written all the same, with those rows marked and left out of the curves).";
