@@ -1,5 +1,6 @@
 #include "AllCommand.h"
 
+#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -38,8 +39,11 @@ std::vector<std::string> CheckOptions(const TAllOptions& o) {
   run::CheckRunOptions(check);
   std::vector<std::string> names;
   for (const run::TDecoder& d : check.decoders) {
-    // The make step's own folders.
-    if (d.name == "audio" || d.name == "texts") throw run::UsageError("a decoder cannot be named " + d.name);
+    // The folders make is about to write, which `run` would refuse once they are there;
+    // without case, as there.
+    std::string lower = d.name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "audio" || lower == "texts") throw run::UsageError("a decoder cannot be named " + d.name);
     names.push_back(d.name);
   }
   if (!o.report.compare.empty()) report::ParseCompare(o.report.compare, names);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -25,8 +26,21 @@ namespace fs = std::filesystem;
 using run::PathFromUtf8;
 using run::PathToUtf8;
 
-// The folders `make` writes, which no decoder may be named after.
-bool IsMakeFolder(const std::string& name) { return name == "audio" || name == "texts"; }
+std::string Lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// The folders the recordings and their texts live in (audio, texts), which `run` gives no
+// decoder; compared without case, as there.
+std::set<std::string> ManifestFolders(const std::vector<run::TRecording>& recordings) {
+  std::set<std::string> folders;
+  for (const run::TRecording& r : recordings)
+    for (const std::string* file : {&r.file, &r.text})
+      if (!file->empty()) folders.insert(Lower(PathToUtf8(*PathFromUtf8(*file).begin())));
+  return folders;
+}
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -84,6 +98,7 @@ const char* StatusName(TPrintoutStatus status) {
 }
 
 std::vector<std::string> FindDecoders(const fs::path& dir, const std::vector<run::TRecording>& recordings) {
+  const std::set<std::string> manifestFolders = ManifestFolders(recordings);
   std::set<std::string> names;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -91,7 +106,7 @@ std::vector<std::string> FindDecoders(const fs::path& dir, const std::vector<run
     if (!it->is_directory(typeError)) continue;
     const std::string name = PathToUtf8(it->path().filename());
     // Hidden folders and names `run` would refuse are no decoders of the sweep.
-    if (IsMakeFolder(name) || run::NameProblem(name)) continue;
+    if (manifestFolders.contains(Lower(name)) || run::NameProblem(name)) continue;
     for (const run::TRecording& r : recordings) {
       const run::TDecodePaths paths = run::DecodePaths(it->path(), r.id);
       if (fs::exists(paths.printout, typeError) || fs::exists(paths.record, typeError)) {
