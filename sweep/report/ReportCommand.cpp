@@ -26,9 +26,9 @@ using run::PathToUtf8;
 constexpr const char* kProgram = "varnock-sweep report: ";
 
 constexpr const char* kDescription =
-    "Scores every printout in DIR (made by `varnock-sweep run`, or saved by hand as DIR/NAME/ID.txt)\n"
-    "against its recording's text, with CER curves against SNR, the SNRs where the CER falls to 1 %\n"
-    "and 5 %, and a paired comparison of two decoders.";
+    "Scores every printout in DIR (from `varnock-sweep run`, or saved as DIR/NAME/ID.txt)\n"
+    "against its recording's text: CER curves against SNR, where the CER falls to 1 % and\n"
+    "5 %, and a paired comparison of two decoders.";
 
 // Why an output must not go to `target`: it would replace the manifest, a text, a
 // recording or a printout, or another output of this run.
