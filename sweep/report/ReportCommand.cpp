@@ -81,7 +81,8 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
     if (const std::string problem = TargetProblem(PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
       throw run::UsageError(std::string(option) + ": " + *path + " " + problem);
     for (const auto& [other, otherOption] : targets)
-      if (other != path && *other == *path) throw run::UsageError(std::string(option) + " and " + otherOption + " name the same file");
+      if (other != path && *other == *path)
+        throw run::UsageError(std::string(option) + " and " + otherOption + " name the same file");
   }
 
   const auto texts = ReadSentTexts(report.dir, report.recordings);
