@@ -34,7 +34,7 @@ std::vector<std::string> CheckOptions(const TAllOptions& o) {
   if (o.run.decoders.empty()) throw run::UsageError("give at least one --decoder NAME='COMMAND'");
   run::RunOptions check;
   check.dir = o.make.out;
-  for (const std::string& spec : o.run.decoders) check.decoders.push_back(run::ParseDecoder(spec));
+  for (const std::string& given : o.run.decoders) check.decoders.push_back(run::ParseDecoder(given));
   check.timeoutSeconds = o.run.timeoutSeconds;
   run::CheckRunOptions(check);
   std::vector<std::string> names;
