@@ -1,7 +1,7 @@
 // varnock-sweep: recordings for comparing RTTY decoders, the decoders' printouts, and
 // their scores. Each step is a subcommand that its own module adds with one call here
-// (AddMakeCommand, and likewise for run, report and an all-in-one all, which can put
-// the steps' options on itself through AddMakeOptions and the like); this file only
+// (AddMakeCommand, and likewise for run, report and the all-in-one all, which puts the
+// steps' options on itself through AddMakeOptions and the like); this file only
 // dispatches. A step's callback reports its own errors and ends the parse with
 // CLI::RuntimeError(exit status).
 
@@ -13,7 +13,9 @@
 
 #include "Platform.h"
 
+#include "all/AllCommand.h"
 #include "make/MakeCommand.h"
+#include "report/ReportCommand.h"
 #include "run/RunCommand.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
   varnock::sweep::AddMakeCommand(app);
   int runStatus = 0;
   varnock::sweep::run::AddRunCommand(app, runStatus);
+  varnock::sweep::report::AddReportCommand(app);
+  varnock::sweep::AddAllCommand(app);
 
   try {
     app.parse(static_cast<int>(utf8Argv.size()), utf8Argv.data());

@@ -228,6 +228,11 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
   c.add_flag("--no-audio", o.noAudio, "write the manifest (with every SHA-256) and texts, but no audio files");
 }
 
+bool GoesWithSuite(const std::string& option) {
+  return option == "--suite" || option == "--out" || option == "--format" || option == "--force" ||
+         option == "--no-audio";
+}
+
 void AddMakeCommand(CLI::App& app) {
   auto options = std::make_shared<TMakeOptions>();
   CLI::App* make = app.add_subcommand(
@@ -239,13 +244,10 @@ void AddMakeCommand(CLI::App& app) {
       "or files.");
   AddMakeOptions(*make, *options);
   make->callback([options, make] {
-    // A suite is defined with every setting at its default: only where and how it is
-    // stored may be chosen.
     if (make->count("--suite") > 0)
       for (const CLI::Option* option : make->get_options()) {
         const std::string name = option->get_name();
-        if (option->count() > 0 && name != "--suite" && name != "--out" && name != "--format" &&
-            name != "--force" && name != "--no-audio") {
+        if (option->count() > 0 && !GoesWithSuite(name)) {
           std::cerr << kProgram << "--suite fixes every setting: " << name << " cannot be given with it\n";
           throw CLI::RuntimeError(static_cast<int>(TMakeStatus::Failed));
         }

@@ -44,6 +44,10 @@ struct TMakeOptions {
 // the same ones.
 void AddMakeOptions(CLI::App& command, TMakeOptions& options);
 
+// Whether a make option may be given with --suite, which is defined with every setting
+// at its default: only where and how it is stored may be chosen.
+bool GoesWithSuite(const std::string& option);
+
 // Adds the `make` subcommand; its callback ends the program's parse with
 // CLI::RuntimeError(status) when the run fails.
 void AddMakeCommand(CLI::App& app);

@@ -1,6 +1,7 @@
 #include "Manifest.h"
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -32,6 +33,47 @@ std::string RelativePath(const json& entry, const char* key, size_t index, bool 
   return text;
 }
 
+std::string Where(size_t index, const char* key) {
+  return "recording " + std::to_string(index + 1) + ": \"" + key + "\"";
+}
+
+// A number, or nothing when the key is absent or null.
+std::optional<double> OptionalNumber(const json& entry, const char* key, size_t index) {
+  const auto it = entry.find(key);
+  if (it == entry.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number()) throw std::runtime_error(Where(index, key) + " is not a number");
+  return it->get<double>();
+}
+
+// The digests of the texts, by file.
+std::map<std::string, std::string> TextDigests(const json& doc) {
+  std::map<std::string, std::string> digests;
+  const auto texts = doc.find("texts");
+  if (texts == doc.end() || !texts->is_array()) return digests;
+  for (const json& text : *texts)
+    if (text.is_object() && text.contains("file") && text["file"].is_string() &&
+        text.contains("sha256") && text["sha256"].is_string())
+      digests[text["file"].get<std::string>()] = text["sha256"].get<std::string>();
+  return digests;
+}
+
+// The fields the report labels and groups by.
+void ReadDescription(const json& entry, size_t i, const std::map<std::string, std::string>& digests,
+                     TRecording& r) {
+  if (const auto digest = digests.find(r.text); digest != digests.end()) r.textSha256 = digest->second;
+  if (const auto channel = entry.find("channel"); channel != entry.end() && !channel->is_null()) {
+    if (!channel->is_object() || !channel->contains("name") || !(*channel)["name"].is_string())
+      throw std::runtime_error(Where(i, "channel") + " has no name");
+    r.channel = (*channel)["name"].get<std::string>();
+  }
+  r.snrDb = OptionalNumber(entry, "snr_db", i);
+  r.snrBandwidthHz = OptionalNumber(entry, "snr_bandwidth_hz", i);
+  if (const auto seed = entry.find("seed"); seed != entry.end() && !seed->is_null()) {
+    if (!seed->is_number_unsigned()) throw std::runtime_error(Where(i, "seed") + " is not a whole number");
+    r.seed = seed->get<std::uint64_t>();
+  }
+}
+
 std::vector<TRecording> Parse(const json& doc) {
   if (!doc.is_object() || !doc.contains("format") || doc["format"] != kManifestFormat)
     throw std::runtime_error(std::string("not a sweep manifest (\"format\" is not \"") +
@@ -47,6 +89,7 @@ std::vector<TRecording> Parse(const json& doc) {
   if (list == doc.end() || !list->is_array())
     throw std::runtime_error("\"recordings\" is not a list");
 
+  const std::map<std::string, std::string> digests = TextDigests(doc);
   std::vector<TRecording> recordings;
   std::set<std::string> ids;
   for (size_t i = 0; i < list->size(); ++i) {
@@ -65,6 +108,7 @@ std::vector<TRecording> Parse(const json& doc) {
       throw std::runtime_error("recording id '" + r.id + "' is used twice");
     r.file = RelativePath(entry, "file", i, true);
     r.text = RelativePath(entry, "text", i, false);
+    ReadDescription(entry, i, digests, r);
     recordings.push_back(std::move(r));
   }
   return recordings;

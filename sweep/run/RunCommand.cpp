@@ -58,17 +58,6 @@ constexpr const char* kFooter =
     "  3    some decodes failed, in this run or an earlier one (see the lines above)\n"
     "  130  interrupted by Ctrl-C (143: SIGTERM); a rerun finishes the work";
 
-// Options as the command line gives them; turned into RunOptions once parsing is over.
-struct TCommandLine {
-  std::string dir;
-  std::vector<std::string> decoders;
-  unsigned jobs = 0;
-  double timeoutSeconds = kDefaultTimeoutSeconds;
-  std::string shard;
-  bool retryFailed = false;
-  std::optional<std::string> list;
-};
-
 bool StderrIsTerminal() {
 #ifdef _WIN32
   if (_isatty(_fileno(stderr)) == 0) return false;
@@ -80,7 +69,7 @@ bool StderrIsTerminal() {
   return !(term && std::string_view(term) == "dumb");
 }
 
-int Run(const TCommandLine& line) {
+int Run(const TRunCommandLine& line) {
   const TShard shard = line.shard.empty() ? TShard{} : ParseShard(line.shard);
   if (line.list) {
     if (!line.decoders.empty()) throw UsageError("--list cannot be combined with --decoder");
@@ -99,19 +88,14 @@ int Run(const TCommandLine& line) {
 
 }  // namespace
 
-CLI::App* AddRunCommand(CLI::App& app, int& exitStatus) {
-  auto line = std::make_shared<TCommandLine>();
-  CLI::App* run = app.add_subcommand("run", kDescription);
-  run->footer(kFooter);
-  run->add_option("DIR", line->dir, "The sweep folder, with manifest.json")->required();
-  run->add_option("--decoder", line->decoders,
-                  "A decoder (repeatable); NAME is its folder in DIR")
+void AddRunOptions(CLI::App& command, TRunCommandLine& line) {
+  command.add_option("--decoder", line.decoders, "A decoder (repeatable); NAME is its folder in DIR")
       ->type_name("NAME='COMMAND'")
       ->allow_extra_args(false);
-  run->add_option("-j,--jobs", line->jobs, "Decodes at once (default: one per CPU)")
+  command.add_option("-j,--jobs", line.jobs, "Decodes at once (default: one per CPU)")
       ->type_name("N")
       ->check(CLI::Range(1u, 4096u));
-  run->add_option("--timeout", line->timeoutSeconds, "Time limit per decode (default: 600)")
+  command.add_option("--timeout", line.timeoutSeconds, "Time limit per decode (default: 600)")
       ->type_name("SECONDS")
       ->check(CLI::Validator(
           [](const std::string& text) -> std::string {
@@ -122,21 +106,31 @@ CLI::App* AddRunCommand(CLI::App& app, int& exitStatus) {
                        : "'" + text + "' is not a positive number of seconds";
           },
           ""));
+  command.add_flag("--retry-failed", line.retryFailed,
+                   "Decode again what failed in an earlier run");
+}
+
+int RunCommandLine(const TRunCommandLine& line) {
+  try {
+    return Run(line);
+  } catch (const std::exception& e) {  // UsageError, or the system refusing something
+    std::cerr << "varnock-sweep run: " << e.what() << '\n';
+    return static_cast<int>(RunStatus::BadUsage);
+  }
+}
+
+CLI::App* AddRunCommand(CLI::App& app, int& exitStatus) {
+  auto line = std::make_shared<TRunCommandLine>();
+  CLI::App* run = app.add_subcommand("run", kDescription);
+  run->footer(kFooter);
+  run->add_option("DIR", line->dir, "The sweep folder, with manifest.json")->required();
+  AddRunOptions(*run, *line);
   run->add_option("--shard", line->shard, "Only the recordings of shard K of N")
       ->type_name("K/N");
-  run->add_flag("--retry-failed", line->retryFailed,
-                "Decode again what failed in an earlier run");
   run->add_option("--list", line->list,
                   "Print the recordings that have no printout from decoder NAME yet, and stop")
       ->type_name("NAME");
-  run->callback([line, &exitStatus] {
-    try {
-      exitStatus = Run(*line);
-    } catch (const std::exception& e) {  // UsageError, or the system refusing something
-      std::cerr << "varnock-sweep run: " << e.what() << '\n';
-      exitStatus = static_cast<int>(RunStatus::BadUsage);
-    }
-  });
+  run->callback([line, &exitStatus] { exitStatus = RunCommandLine(*line); });
   return run;
 }
 

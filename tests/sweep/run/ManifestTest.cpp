@@ -26,6 +26,28 @@ TEST(Manifest, ReadsTheRecordingsInOrderAndIgnoresOtherFields) {
   EXPECT_EQ(recordings[2].text, "");
 }
 
+TEST(Manifest, GivesWhatTheReportLabelsRecordingsBy) {
+  Scratch scratch;
+  scratch.WriteManifest(R"({"format": "varnock-sweep-manifest", "version": 1,
+    "texts": [{"name": "fox", "file": "texts/fox.txt", "sha256": "ab12"}],
+    "recordings": [
+      {"id": "a", "file": "a.wav", "text": "texts/fox.txt", "snr_db": -12.5, "snr_bandwidth_hz": 3000,
+       "channel": {"name": "poor", "model": "watterson"}, "seed": 3},
+      {"id": "b", "file": "b.wav", "text": "texts/other.txt", "snr_db": null}]})");
+  const std::vector<TRecording> recordings = ReadManifest(scratch.sweep());
+  ASSERT_EQ(recordings.size(), 2u);
+  EXPECT_EQ(recordings[0].textSha256, "ab12");
+  EXPECT_EQ(recordings[0].channel, "poor");
+  EXPECT_EQ(recordings[0].snrDb, -12.5);
+  EXPECT_EQ(recordings[0].snrBandwidthHz, 3000.0);
+  EXPECT_EQ(recordings[0].seed, 3u);
+  // Clean, and nothing said: no SNR, no channel, no seed, no digest.
+  EXPECT_FALSE(recordings[1].snrDb);
+  EXPECT_EQ(recordings[1].channel, "");
+  EXPECT_FALSE(recordings[1].seed);
+  EXPECT_EQ(recordings[1].textSha256, "");
+}
+
 struct BadCase {
   const char* name;
   const char* json;
@@ -69,6 +91,15 @@ const BadCase kBadCases[] = {
     {"EmptyText", R"({"format": "varnock-sweep-manifest", "version": 1,
                       "recordings": [{"id": "a", "file": "a.wav", "text": ""}]})",
      "recording 1: \"text\" is not a file name"},
+    {"SnrAsText", R"({"format": "varnock-sweep-manifest", "version": 1,
+                      "recordings": [{"id": "a", "file": "a.wav", "snr_db": "-5"}]})",
+     "recording 1: \"snr_db\" is not a number"},
+    {"NegativeSeed", R"({"format": "varnock-sweep-manifest", "version": 1,
+                         "recordings": [{"id": "a", "file": "a.wav", "seed": -1}]})",
+     "recording 1: \"seed\" is not a whole number"},
+    {"ChannelWithoutName", R"({"format": "varnock-sweep-manifest", "version": 1,
+                               "recordings": [{"id": "a", "file": "a.wav", "channel": "awgn"}]})",
+     "recording 1: \"channel\" has no name"},
 };
 
 class BadManifest : public testing::TestWithParam<BadCase> {};

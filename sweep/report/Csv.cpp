@@ -1,0 +1,36 @@
+// The printouts' table as CSV: a header row, then one row per printout, fields quoted only
+// where they need it (RFC 4180), lines ended by LF. Rates in the digits a float needs.
+
+#include "Format.h"
+#include "Outputs.h"
+
+namespace varnock::sweep::report {
+namespace {
+
+std::string Field(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return quoted + "\"";
+}
+
+}  // namespace
+
+std::string CsvText(const TReport& report) {
+  std::string csv =
+      "decoder,recording,channel,snr_db,seed,chars,errors,cer,ber,extra,unknown,decode_seconds,status\n";
+  for (const TPrintout& p : report.printouts) {
+    const run::TRecording& r = report.recordings[p.recording];
+    csv += Field(report.decoders[p.decoder]) + ',' + Field(r.id) + ',' + Field(r.channel) + ',' +
+           (r.snrDb ? ShortNumber(*r.snrDb) : "") + ',' + (r.seed ? std::to_string(*r.seed) : "") + ',';
+    if (p.Scored())
+      csv += std::to_string(p.chars) + ',' + std::to_string(p.errors) + ',' + ShortNumber(p.rates.cer) + ',' +
+             ShortNumber(p.rates.ber) + ',' + std::to_string(p.extra) + ',' + std::to_string(p.unknown) + ',';
+    else
+      csv += ",,,,,,";
+    csv += (p.seconds ? ShortNumber(*p.seconds) : "") + ',' + StatusName(p.status) + '\n';
+  }
+  return csv;
+}
+
+}  // namespace varnock::sweep::report

@@ -1,0 +1,128 @@
+#include "Format.h"
+
+#include <cstdio>
+#include <locale>
+#include <sstream>
+#include <vector>
+
+namespace varnock::sweep::report {
+namespace {
+
+// The SNRs of a run of neighbouring rows: "-3 dB", "-15 to -10 dB", "clean".
+std::string Range(const TComparisonRow& first, const TComparisonRow& last) {
+  if (!first.snrDb) return "clean";
+  if (first.snrDb == last.snrDb) return SnrText(first.snrDb) + " dB";
+  return SnrText(first.snrDb) + " to " + SnrText(last.snrDb) + " dB";
+}
+
+// "x", "x and y", "x, y and z".
+std::string Join(const std::vector<std::string>& items) {
+  std::string text;
+  for (std::size_t k = 0; k < items.size(); ++k) {
+    if (k > 0) text += k + 1 == items.size() ? " and " : ", ";
+    text += items[k];
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string MethodText() {
+  const TBootstrapSettings bootstrap;
+  return "CER points pool the printouts at one SNR (seeds and texts together): their errors over "
+         "their characters, with the 95 % Wilson interval of that rate. Characters are taken as "
+         "independent, so with bursts of errors the interval is narrower than the spread from one "
+         "recording to the next. The 1 % and 5 % crossings are the SNR above which the curve stays "
+         "at or below the level, interpolated linearly in log10(CER) against SNR between the two "
+         "measured SNRs around it (a CER of 0 taken as half an error); \"not reached\" when the CER "
+         "is above the level at the highest SNR. The paired comparison takes, per channel and SNR, "
+         "the recordings both decoders printed, and the difference of their pooled CERs (A minus B); "
+         "its 95 % interval is the 2.5th to 97.5th percentile of that difference over " +
+         std::to_string(bootstrap.resamples) +
+         " resamples of the recordings with replacement (xoshiro256** started at seed " +
+         std::to_string(bootstrap.seed) +
+         " for every row, so a report is the same on every run). A decoder is better where the "
+         "whole interval lies on its side of 0; where the interval holds 0, or with one recording, "
+         "the data cannot tell. With few recordings per SNR the bootstrap interval is too narrow: "
+         "give several seeds.";
+}
+
+std::string ShortNumber(double value) {
+  std::string text = TJson(static_cast<float>(value)).dump();
+  if (text.size() > 2 && text.compare(text.size() - 2, 2, ".0") == 0) text.resize(text.size() - 2);
+  return text;
+}
+
+std::string Fixed(double value, int decimals) {
+  std::ostringstream text;
+  text.imbue(std::locale::classic());
+  text.setf(std::ios::fixed);
+  text.precision(decimals);
+  text << value;
+  std::string s = text.str();
+  // -0.0 reads as a sign that means nothing.
+  if (s.front() == '-' && s.find_first_not_of("-0.") == std::string::npos) s.erase(0, 1);
+  return s;
+}
+
+std::string SnrText(std::optional<double> snrDb) { return snrDb ? ShortNumber(*snrDb) : "clean"; }
+
+std::string SignedRate(double value) {
+  const std::string text = Fixed(value, 4);
+  if (text == "0.0000" || text.front() == '-') return text;
+  std::string plus = "+";
+  return plus += text;
+}
+
+std::string CrossingText(const TCrossing& crossing, const TCurve& curve) {
+  switch (crossing.kind) {
+    case TCrossing::TKind::Crossed: return Fixed(crossing.snrDb, 1) + " dB";
+    case TCrossing::TKind::NotReached: return "not reached";
+    case TCrossing::TKind::Everywhere:
+      for (const TPoint& p : curve.points)
+        if (p.snrDb && p.pooled.counts.chars > 0) return "below " + SnrText(p.snrDb) + " dB";
+      return "no SNR measured";
+  }
+  return "";
+}
+
+std::string VerdictText(TVerdict verdict, const TReport& report) {
+  const TComparison& c = *report.comparison;
+  switch (verdict) {
+    case TVerdict::ABetter: return report.decoders[c.a] + " better";
+    case TVerdict::BBetter: return report.decoders[c.b] + " better";
+    case TVerdict::CannotTell: return "cannot tell";
+  }
+  return "";
+}
+
+std::string VerdictSummary(const TComparison& comparison, const std::string& channel, const TReport& report) {
+  std::vector<const TComparisonRow*> rows;
+  for (const TComparisonRow& row : comparison.rows)
+    if (row.channel == channel) rows.push_back(&row);
+  const TVerdict order[] = {TVerdict::ABetter, TVerdict::BBetter, TVerdict::CannotTell};
+  std::vector<std::string> parts;
+  for (const TVerdict verdict : order) {
+    std::vector<std::string> ranges;
+    for (std::size_t k = 0; k < rows.size();) {
+      if (rows[k]->result.verdict != verdict) {
+        ++k;
+        continue;
+      }
+      std::size_t end = k;
+      // The clean row is no neighbour of the highest SNR.
+      while (end + 1 < rows.size() && rows[end + 1]->result.verdict == verdict && rows[end + 1]->snrDb) ++end;
+      ranges.push_back(Range(*rows[k], *rows[end]));
+      k = end + 1;
+    }
+    if (!ranges.empty()) parts.push_back(VerdictText(verdict, report) + " at " + Join(ranges));
+  }
+  std::string text = ChannelName(channel) + ": ";
+  for (std::size_t k = 0; k < parts.size(); ++k) text += (k > 0 ? "; " : "") + parts[k];
+  if (parts.empty()) text += "no recording printed by both";
+  return text;
+}
+
+std::string ChannelName(const std::string& channel) { return channel.empty() ? "-" : channel; }
+
+}  // namespace varnock::sweep::report

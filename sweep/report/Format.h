@@ -1,0 +1,55 @@
+#pragma once
+// The words and numbers the report's outputs share, so the terminal, the CSV, the JSON
+// and the page say the same thing the same way. Numbers always with a point.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Summary.h"
+
+namespace varnock::sweep::report {
+
+// JSON with keys in the order written and numbers held as float: the rates are single
+// precision, and a float is written with the digits a float needs (0.33333334, not
+// 0.3333333432674408), as varnock-cli writes them.
+using TJson = nlohmann::basic_json<nlohmann::ordered_map, std::vector, std::string, bool, std::int64_t,
+                                   std::uint64_t, float>;
+
+// A number in the fewest digits that read back as the same float ("-12", "2.5",
+// "0.0033745782"): how the CSV writes what the JSON writes.
+std::string ShortNumber(double value);
+
+// A number with `decimals` decimals: "0.41", "-3.2".
+std::string Fixed(double value, int decimals);
+
+// "-12", "2.5", or "clean".
+std::string SnrText(std::optional<double> snrDb);
+
+// A signed CER difference with four decimals: "+0.0125", "-0.0030", "0.0000".
+std::string SignedRate(double value);
+
+// "-3.2 dB", "not reached", or "below -15 dB" (at or below the level at every SNR).
+std::string CrossingText(const TCrossing& crossing, const TCurve& curve);
+
+// "minimodem better", "cannot tell".
+std::string VerdictText(TVerdict verdict, const TReport& report);
+
+// Per channel, which decoder is better where: "awgn: a better at -6 to -4 dB; b better
+// at clean; cannot tell at -15 to -7 dB and 0 to 10 dB". Runs of neighbouring SNRs with
+// the same verdict are written as one range.
+std::string VerdictSummary(const TComparison& comparison, const std::string& channel, const TReport& report);
+
+// A channel's name as tables show it ("-" for a manifest that names none).
+std::string ChannelName(const std::string& channel);
+
+// How the curves, crossings and comparison are computed, in a few sentences, for the
+// help and the page.
+std::string MethodText();
+
+}  // namespace varnock::sweep::report

@@ -1,0 +1,183 @@
+#include "ReportCommand.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+
+#include "Format.h"
+#include "Outputs.h"
+#include "Printouts.h"
+#include "Summary.h"
+#include "run/RunErrors.h"
+#include "run/Utf8Path.h"
+
+namespace varnock::sweep::report {
+namespace {
+
+namespace fs = std::filesystem;
+using run::PathFromUtf8;
+using run::PathToUtf8;
+
+constexpr const char* kProgram = "varnock-sweep report: ";
+
+constexpr const char* kDescription =
+    "Scores every printout in DIR (from `varnock-sweep run`, or saved as DIR/NAME/ID.txt)\n"
+    "against its recording's text: CER curves against SNR, where the CER falls to 1 % and\n"
+    "5 %, and a paired comparison of two decoders.";
+
+// Why an output must not go to `target`: it would replace the manifest, a text, a
+// recording or a printout, or another output of this run.
+std::string TargetProblem(const fs::path& target, const fs::path& dir, const std::vector<std::string>& decoders) {
+  std::error_code ec;
+  const fs::path file = fs::weakly_canonical(target, ec);
+  if (ec) return {};
+  if (file == fs::weakly_canonical(dir / kManifestName, ec)) return "is the sweep's manifest";
+  std::vector<fs::path> inputs = {dir / "texts", dir / "audio"};
+  for (const std::string& d : decoders) inputs.push_back(dir / PathFromUtf8(d));
+  for (const fs::path& folder : inputs)
+    if (file.parent_path() == fs::weakly_canonical(folder, ec)) return "is in " + PathToUtf8(folder) + ", an input";
+  return {};
+}
+
+// Replaces `path` whole: written beside it, then renamed over it, so a failed write
+// leaves the old file as it was.
+void WriteWhole(const fs::path& path, const std::string& content) {
+  fs::path partial = path;
+  partial += ".partial";
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out << content;
+    out.close();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(partial, ignored);
+      throw std::runtime_error(PathToUtf8(path) + ": cannot write it");
+    }
+  }
+  std::error_code ec;
+  fs::rename(partial, path, ec);
+  if (ec) throw std::runtime_error(PathToUtf8(path) + ": cannot write it: " + ec.message());
+}
+
+TReportStatus Run(const TReportOptions& options, std::ostream& out) {
+  TReport report;
+  report.dir = PathFromUtf8(options.dir);
+  report.recordings = run::ReadManifest(report.dir);
+  report.decoders = options.decoders.empty() ? FindDecoders(report.dir, report.recordings) : options.decoders;
+  if (report.decoders.empty())
+    throw run::InputError(options.dir + ": no printouts yet (`varnock-sweep run` writes them)");
+  std::optional<std::pair<std::size_t, std::size_t>> compare;
+  if (!options.compare.empty()) compare = ParseCompare(options.compare, report.decoders);
+
+  const std::pair<const std::string*, const char*> targets[] = {
+      {&options.html, "--html"}, {&options.csv, "--csv"}, {&options.json, "--json"}};
+  for (const auto& [path, option] : targets) {
+    if (path->empty()) continue;
+    if (const std::string problem = TargetProblem(PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
+      throw run::UsageError(std::string(option) + ": " + *path + " " + problem);
+    for (const auto& [other, otherOption] : targets)
+      if (other != path && *other == *path)
+        throw run::UsageError(std::string(option) + " and " + otherOption + " name the same file");
+  }
+
+  const auto texts = ReadSentTexts(report.dir, report.recordings);
+  report.printouts = ScorePrintouts(report.dir, report.recordings, report.decoders, texts, options.jobs);
+  Summarise(report, compare);
+
+  WriteTerminal(report, out);
+  out.flush();
+  if (!options.csv.empty()) WriteWhole(PathFromUtf8(options.csv), CsvText(report));
+  if (!options.json.empty()) WriteWhole(PathFromUtf8(options.json), JsonText(report));
+  if (!options.html.empty()) WriteWhole(PathFromUtf8(options.html), HtmlPage(report));
+  if (!out) throw std::runtime_error("cannot write standard output");
+  return NotScored(report) > 0 ? TReportStatus::NotAllScored : TReportStatus::Ok;
+}
+
+// A paragraph broken into lines of at most `width` characters at spaces, as the rest of
+// the help is.
+std::string Wrapped(const std::string& text, std::size_t width) {
+  std::string out, line;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      out += line + '\n';
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + word;
+  }
+  return out + line;
+}
+
+}  // namespace
+
+std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders) {
+  const auto index = [&](const std::string& name) -> std::optional<std::size_t> {
+    const auto it = std::find(decoders.begin(), decoders.end(), name);
+    if (it == decoders.end()) return std::nullopt;
+    return static_cast<std::size_t>(it - decoders.begin());
+  };
+  for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', comma + 1)) {
+    const auto a = index(text.substr(0, comma)), b = index(text.substr(comma + 1));
+    if (a && b) {
+      if (*a == *b) throw run::UsageError("--compare: give two different decoders");
+      return {*a, *b};
+    }
+  }
+  std::string known;
+  for (const std::string& d : decoders) known += (known.empty() ? "" : ", ") + d;
+  throw run::UsageError("--compare: '" + text + "' is not two of the decoders in the folder, A,B (" +
+                        (known.empty() ? std::string("none") : known) + ")");
+}
+
+std::string ReportHelpFooter() {
+  return "Columns of the printouts' table (terminal, CSV, JSON): decoder, recording, channel, SNR, seed,\n"
+         "chars (characters sent), errors (missed or garbled; extra ones are free, the shift never\n"
+         "matters), CER, BER, extra (printed characters that stand for no sent one), unknown (printed\n"
+         "characters without a Baudot code: garbled where they stand for a sent one, extra otherwise),\n"
+         "decode time (from the run's record) and status: ok, by hand (a printout without a run record),\n"
+         "failed, timed out, missing, unreadable. docs/sweep-report.md describes the CSV and JSON.\n"
+         "\n" +
+         Wrapped(MethodText(), 96) +
+         "\n\nExit status: 0 every recording scored for every decoder; 2 bad options, a folder, text or\n"
+         "output that cannot be used; 3 some printouts failed, are missing or unreadable (the outputs\n"
+         "are written all the same, with those rows marked and left out of the curves).";
+}
+
+void AddReportOptions(CLI::App& command, TReportOptions& o) {
+  command.add_option("--html", o.html, "write the page: a CER chart per channel and the tables")->type_name("FILE");
+  command.add_option("--csv", o.csv, "write the printouts' table as CSV")->type_name("FILE");
+  command.add_option("--json", o.json, "write everything as JSON")->type_name("FILE");
+  command.add_option("--compare", o.compare, "the two decoders of the paired comparison (default: the first two)")
+      ->type_name("A,B");
+}
+
+TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::ostream& err) {
+  try {
+    return Run(options, out);
+  } catch (const std::exception& e) {  // UsageError, InputError, a file not written
+    err << kProgram << e.what() << '\n';
+    return TReportStatus::BadUsage;
+  }
+}
+
+void AddReportCommand(CLI::App& app) {
+  auto options = std::make_shared<TReportOptions>();
+  CLI::App* report = app.add_subcommand("report", kDescription);
+  report->footer(ReportHelpFooter());
+  report->add_option("DIR", options->dir, "The sweep folder, with manifest.json and a folder per decoder")->required();
+  AddReportOptions(*report, *options);
+  report->add_option("-j,--jobs", options->jobs, "printouts scored at once (default: one per CPU)")
+      ->type_name("N")
+      ->check(CLI::Range(1u, 4096u));
+  report->callback([options] {
+    const TReportStatus status = RunReport(*options, std::cout, std::cerr);
+    if (status != TReportStatus::Ok) throw CLI::RuntimeError(static_cast<int>(status));
+  });
+}
+
+}  // namespace varnock::sweep::report

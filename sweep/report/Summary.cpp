@@ -1,0 +1,105 @@
+#include "Summary.h"
+
+#include <algorithm>
+#include <map>
+
+namespace varnock::sweep::report {
+namespace {
+
+// The recordings of one channel grouped by SNR: the SNRs in increasing order, clean last.
+using TGroups = std::vector<std::pair<std::optional<double>, std::vector<std::size_t>>>;
+
+TGroups GroupBySnr(const TReport& report, const std::string& channel) {
+  std::map<double, std::vector<std::size_t>> bySnr;
+  std::vector<std::size_t> clean;
+  for (std::size_t r = 0; r < report.recordings.size(); ++r) {
+    const run::TRecording& recording = report.recordings[r];
+    if (recording.channel != channel) continue;
+    if (recording.snrDb)
+      bySnr[*recording.snrDb].push_back(r);
+    else
+      clean.push_back(r);
+  }
+  TGroups groups;
+  for (auto& [snr, recordings] : bySnr) groups.emplace_back(snr, std::move(recordings));
+  if (!clean.empty()) groups.emplace_back(std::nullopt, std::move(clean));
+  return groups;
+}
+
+const TPrintout& PrintoutOf(const TReport& report, std::size_t decoder, std::size_t recording) {
+  return report.printouts[decoder * report.recordings.size() + recording];
+}
+
+TCurve MakeCurve(const TReport& report, std::size_t decoder, const std::string& channel) {
+  TCurve curve{decoder, channel, {}, {}};
+  std::vector<TCurvePoint> measured;  // the points with a CER and an SNR, for the crossings
+  for (const auto& [snr, recordings] : GroupBySnr(report, channel)) {
+    TPoint point{snr, 0, 0, {}};
+    std::vector<TCounts> counts;
+    for (const std::size_t r : recordings) {
+      const TPrintout& p = PrintoutOf(report, decoder, r);
+      if (p.Scored()) {
+        counts.push_back({p.chars, p.errors});
+        ++point.recordings;
+      } else {
+        ++point.notScored;
+      }
+    }
+    point.pooled = Pool(counts);
+    if (snr && point.pooled.counts.chars > 0) measured.push_back({*snr, point.pooled.counts});
+    curve.points.push_back(point);
+  }
+  for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k)
+    curve.crossings[k] = FindCrossing(measured, kCrossingLevels[k]);
+  return curve;
+}
+
+TComparison Compare(const TReport& report, std::size_t a, std::size_t b) {
+  TComparison comparison;
+  comparison.a = a;
+  comparison.b = b;
+  for (const std::string& channel : report.channels)
+    for (const auto& [snr, recordings] : GroupBySnr(report, channel)) {
+      std::vector<TPair> pairs;
+      for (const std::size_t r : recordings) {
+        const TPrintout& pa = PrintoutOf(report, a, r);
+        const TPrintout& pb = PrintoutOf(report, b, r);
+        if (pa.Scored() && pb.Scored()) pairs.push_back({pa.chars, pa.errors, pb.errors});
+      }
+      if (!pairs.empty()) comparison.rows.push_back({channel, snr, ComparePaired(pairs, comparison.bootstrap)});
+    }
+  return comparison;
+}
+
+}  // namespace
+
+void Summarise(TReport& report, std::optional<std::pair<std::size_t, std::size_t>> compare) {
+  report.channels.clear();
+  std::optional<std::optional<double>> bandwidth;  // of the first recording with noise
+  bool mixed = false;
+  for (const run::TRecording& r : report.recordings) {
+    if (std::find(report.channels.begin(), report.channels.end(), r.channel) == report.channels.end())
+      report.channels.push_back(r.channel);
+    if (!r.snrDb) continue;  // a clean recording has no noise to measure
+    if (!bandwidth)
+      bandwidth = r.snrBandwidthHz;
+    else
+      mixed = mixed || *bandwidth != r.snrBandwidthHz;
+  }
+  report.snrBandwidthHz = bandwidth && !mixed ? *bandwidth : std::nullopt;
+
+  report.curves.clear();
+  for (std::size_t d = 0; d < report.decoders.size(); ++d)
+    for (const std::string& channel : report.channels) report.curves.push_back(MakeCurve(report, d, channel));
+
+  report.comparison.reset();
+  if (!compare && report.decoders.size() >= 2) compare = {0, 1};
+  if (compare) report.comparison = Compare(report, compare->first, compare->second);
+}
+
+std::size_t NotScored(const TReport& report) {
+  return static_cast<std::size_t>(
+      std::count_if(report.printouts.begin(), report.printouts.end(), [](const TPrintout& p) { return !p.Scored(); }));
+}
+
+}  // namespace varnock::sweep::report

@@ -1,0 +1,147 @@
+// The report as plain text: the printouts first, then the summaries, so that the curves,
+// crossings and verdicts are what a terminal shows at the end.
+
+#include <algorithm>
+#include <vector>
+
+#include "Format.h"
+#include "Outputs.h"
+
+namespace varnock::sweep::report {
+namespace {
+
+// Columns padded to their widest cell: text to the left, numbers to the right; the last
+// column is not padded, so a long status does not widen the others.
+class TTextTable {
+ public:
+  // `align`: one 'l' or 'r' per column.
+  TTextTable(std::vector<std::string> header, std::string align) : align_(std::move(align)) {
+    rows_.push_back(std::move(header));
+  }
+  void Add(std::vector<std::string> row) { rows_.push_back(std::move(row)); }
+
+  void Write(std::ostream& out) const {
+    std::vector<std::size_t> width(align_.size(), 0);
+    for (const auto& row : rows_)
+      for (std::size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], Length(row[c]));
+    for (const auto& row : rows_) {
+      std::string line;
+      for (std::size_t c = 0; c < row.size(); ++c) {
+        if (c > 0) line += "  ";
+        const std::string pad(width[c] - Length(row[c]), ' ');
+        const bool last = c + 1 == row.size();
+        line += align_[c] == 'r' ? pad + row[c] : row[c] + (last ? "" : pad);
+      }
+      out << line << '\n';
+    }
+  }
+
+ private:
+  // Characters, not bytes: names may be UTF-8.
+  static std::size_t Length(const std::string& s) {
+    return static_cast<std::size_t>(
+        std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+  }
+
+  std::string align_;
+  std::vector<std::vector<std::string>> rows_;
+};
+
+void Printouts(const TReport& report, std::ostream& out) {
+  TTextTable table({"Decoder", "Recording", "Channel", "SNR", "Seed", "Chars", "Errs", "CER", "BER", "Extra",
+                    "Unknown", "Time", "Status"},
+                   "lllrrrrrrrrrl");
+  for (const TPrintout& p : report.printouts) {
+    const run::TRecording& r = report.recordings[p.recording];
+    std::vector<std::string> row = {report.decoders[p.decoder], r.id, ChannelName(r.channel), SnrText(r.snrDb),
+                                    r.seed ? std::to_string(*r.seed) : "-"};
+    if (p.Scored()) {
+      for (std::string cell : {std::to_string(p.chars), std::to_string(p.errors), FormatRate(p.rates.cer),
+                               FormatRate(p.rates.ber), std::to_string(p.extra), std::to_string(p.unknown)})
+        row.push_back(std::move(cell));
+    } else {
+      row.insert(row.end(), 6, "-");
+    }
+    row.push_back(p.seconds ? Fixed(*p.seconds, 2) + " s" : "-");
+    row.push_back(StatusName(p.status) + (p.problem.empty() ? "" : ": " + p.problem));
+    table.Add(std::move(row));
+  }
+  table.Write(out);
+}
+
+void Curves(const TReport& report, std::ostream& out) {
+  out << "\nCER against SNR, pooled over seeds, with 95 % Wilson intervals";
+  if (report.snrBandwidthHz) out << " (noise in " << ShortNumber(*report.snrBandwidthHz) << " Hz)";
+  out << '\n';
+  // Printouts that failed or are missing are left out of the points; a column says so
+  // only when there are any.
+  const bool leftOut = NotScored(report) > 0;
+  std::vector<std::string> header = {"Decoder", "Channel", "SNR", "Recordings", "Chars", "Errs", "CER",
+                                     "95 % interval"};
+  if (leftOut) header.push_back("Left out");
+  TTextTable table(std::move(header), "llrrrrrll");
+  for (const TCurve& curve : report.curves)
+    for (const TPoint& p : curve.points) {
+      std::vector<std::string> row = {report.decoders[curve.decoder], ChannelName(curve.channel), SnrText(p.snrDb),
+                                      std::to_string(p.recordings)};
+      if (p.recordings > 0) {
+        const TCounts& c = p.pooled.counts;
+        row.insert(row.end(), {std::to_string(c.chars), std::to_string(c.errors),
+                               FormatRate(ComputeRates(c.chars, c.errors).cer),
+                               FormatRate(static_cast<float>(p.pooled.cer95.low)) + " to " +
+                                   FormatRate(static_cast<float>(p.pooled.cer95.high))});
+      } else {
+        row.insert(row.end(), 4, "-");
+      }
+      if (leftOut) row.push_back(p.notScored > 0 ? std::to_string(p.notScored) + " not scored" : "");
+      table.Add(std::move(row));
+    }
+  table.Write(out);
+}
+
+void Crossings(const TReport& report, std::ostream& out) {
+  out << "\nSNR where the CER falls to 1 % and to 5 % (log CER interpolated linearly between the SNRs "
+         "around it)\n";
+  TTextTable table({"Decoder", "Channel", "1 %", "5 %"}, "llll");
+  for (const TCurve& curve : report.curves)
+    table.Add({report.decoders[curve.decoder], ChannelName(curve.channel), CrossingText(curve.crossings[0], curve),
+               CrossingText(curve.crossings[1], curve)});
+  table.Write(out);
+}
+
+void Comparison(const TReport& report, std::ostream& out) {
+  if (!report.comparison) {
+    out << "\nOne decoder: nothing to compare.\n";
+    return;
+  }
+  const TComparison& c = *report.comparison;
+  const std::string& a = report.decoders[c.a];
+  const std::string& b = report.decoders[c.b];
+  out << "\nPaired comparison, A = " << a << ", B = " << b
+      << ": CER of A minus CER of B over the recordings both printed, 95 % bootstrap interval over the "
+         "recordings ("
+      << c.bootstrap.resamples << " resamples)\n";
+  TTextTable table({"Channel", "SNR", "Recordings", "CER A", "CER B", "A - B", "95 % interval", "Verdict"},
+                   "lrrrrrll");
+  for (const TComparisonRow& row : c.rows) {
+    const TPairedResult& r = row.result;
+    table.Add({ChannelName(row.channel), SnrText(row.snrDb), std::to_string(r.recordings),
+               FormatRate(static_cast<float>(r.cerA)), FormatRate(static_cast<float>(r.cerB)),
+               SignedRate(r.difference),
+               r.interval ? SignedRate(r.interval->low) + " to " + SignedRate(r.interval->high) : "one recording",
+               VerdictText(r.verdict, report)});
+  }
+  table.Write(out);
+  for (const std::string& channel : report.channels) out << VerdictSummary(c, channel, report) << '\n';
+}
+
+}  // namespace
+
+void WriteTerminal(const TReport& report, std::ostream& out) {
+  Printouts(report, out);
+  Curves(report, out);
+  Crossings(report, out);
+  Comparison(report, out);
+}
+
+}  // namespace varnock::sweep::report

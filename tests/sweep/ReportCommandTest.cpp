@@ -1,0 +1,303 @@
+// varnock-sweep report through the built binary, on a sweep made without audio and
+// printouts written here: every status a printout can have, the figures in the terminal,
+// CSV and JSON, the curves and the pairing of the comparison, the page, and the refusals.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SweepTestSupport.h"
+#include "run/DecodeRecord.h"
+
+namespace varnock::sweep {
+namespace {
+
+using nlohmann::json;
+using test::RunSweep;
+using test::TTempDir;
+namespace fs = std::filesystem;
+
+constexpr const char* kText = "THE QUICK BROWN FOX\n";  // 16 characters counted
+
+// A sweep of kText at -5 and 0 dB, two seeds, on `channels`, without audio.
+fs::path MakeSweep(const TTempDir& dir, const std::string& channels = "awgn") {
+  test::WriteBytes(dir / "fox.txt", kText);
+  const fs::path sweep = dir / "sweep";
+  const test::TRun made = RunSweep({"make", "--text", (dir / "fox.txt").string(), "--snr", "-5,0", "--channel",
+                                    channels, "--seeds", "2", "--no-audio", "--out", sweep.string()});
+  EXPECT_EQ(made.status, 0) << made.err;
+  return sweep;
+}
+
+void Printout(const fs::path& sweep, const std::string& decoder, const std::string& id, const std::string& bytes) {
+  fs::create_directories(sweep / decoder);
+  test::WriteBytes(sweep / decoder / (id + ".txt"), bytes);
+}
+
+// The record `run` leaves; a failure when `failure` is given.
+void Record(const fs::path& sweep, const std::string& decoder, const std::string& id, double seconds,
+            const std::string& failure = "", bool timedOut = false) {
+  fs::create_directories(sweep / decoder);
+  run::TDecodeRecord record;
+  record.decoder = decoder;
+  record.recording = id;
+  record.command = "decode {wav}";
+  record.seconds = seconds;
+  record.failure = failure;
+  record.timedOut = timedOut;
+  if (failure.empty()) record.exitStatus = 0;
+  run::WriteDecodeRecord(sweep / decoder / (id + ".json"), record);
+}
+
+std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream lines(csv);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cells;
+    std::istringstream fields(line);
+    for (std::string cell; std::getline(fields, cell, ',');) cells.push_back(cell);
+    if (!line.empty() && line.back() == ',') cells.push_back("");
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// Two decoders on the four recordings: "good" decoded by `run`, one printout by hand in
+// UTF-16; "bad" with a printout cut short, one missing, one timed out, one with a
+// character that has no Baudot code where an O was sent.
+fs::path MakeTwoDecoders(const TTempDir& dir) {
+  const fs::path sweep = MakeSweep(dir);
+  Printout(sweep, "good", "fox_awgn_snr-5_seed1", "THE QUICK BROWN FOX\r\n");
+  Record(sweep, "good", "fox_awgn_snr-5_seed1", 1.5);
+  Printout(sweep, "good", "fox_awgn_snr-5_seed2", "THE QUICK BRXWN FOX\n");  // one garbled
+  Record(sweep, "good", "fox_awgn_snr-5_seed2", 1.25);
+  Printout(sweep, "good", "fox_awgn_snr0_seed1",
+           std::string("\xFF\xFE" "t\0h\0e\0 \0q\0u\0i\0c\0k\0 \0b\0r\0o\0w\0n\0 \0f\0o\0x\0", 40));
+  Printout(sweep, "good", "fox_awgn_snr0_seed2", "XX THE QUICK BROWN FOX @\n");  // 3 extra, 1 unknown
+  Record(sweep, "good", "fox_awgn_snr0_seed2", 2);
+
+  Printout(sweep, "bad", "fox_awgn_snr-5_seed1", "THE QUICK\n");  // 8 missed
+  Record(sweep, "bad", "fox_awgn_snr0_seed1", 600, "timed out after 600 s", true);
+  Printout(sweep, "bad", "fox_awgn_snr0_seed2", "THE QUICK BROWN F\xE9X\n");  // é for O: garbled, unknown
+  return sweep;
+}
+
+TEST(ReportCommand, ScoresEveryPrintoutInTheTerminalCsvAndJson) {
+  TTempDir dir;
+  const fs::path sweep = MakeTwoDecoders(dir);
+
+  const test::TRun report = RunSweep({"report", sweep.string(), "--csv", (dir / "r.csv").string(), "--json",
+                                      (dir / "r.json").string()});
+  EXPECT_EQ(report.status, 3) << report.err;  // a printout missing, a decode timed out
+  EXPECT_EQ(report.err, "");
+
+  const auto rows = CsvRows(test::ReadBytes(dir / "r.csv"));
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[0], (std::vector<std::string>{"decoder", "recording", "channel", "snr_db", "seed", "chars", "errors",
+                                                "cer", "ber", "extra", "unknown", "decode_seconds", "status"}));
+  struct Row {
+    const char* decoder;
+    const char* recording;
+    const char* snr;
+    const char* seed;
+    const char* chars;
+    const char* errors;
+    const char* cer;
+    const char* extra;
+    const char* unknown;
+    const char* seconds;
+    const char* status;
+  };
+  // "bad" before "good": decoders in the order of their folder names.
+  const Row expected[] = {
+      {"bad", "fox_awgn_snr-5_seed1", "-5", "1", "16", "8", "0.5", "0", "0", "", "by hand"},
+      {"bad", "fox_awgn_snr-5_seed2", "-5", "2", "", "", "", "", "", "", "missing"},
+      {"bad", "fox_awgn_snr0_seed1", "0", "1", "", "", "", "", "", "600", "timed out"},
+      {"bad", "fox_awgn_snr0_seed2", "0", "2", "16", "1", "0.0625", "0", "1", "", "by hand"},
+      {"good", "fox_awgn_snr-5_seed1", "-5", "1", "16", "0", "0", "0", "0", "1.5", "ok"},
+      {"good", "fox_awgn_snr-5_seed2", "-5", "2", "16", "1", "0.0625", "0", "0", "1.25", "ok"},
+      {"good", "fox_awgn_snr0_seed1", "0", "1", "16", "0", "0", "0", "0", "", "by hand"},
+      {"good", "fox_awgn_snr0_seed2", "0", "2", "16", "0", "0", "3", "1", "2", "ok"},
+  };
+  for (std::size_t k = 0; k < std::size(expected); ++k) {
+    const Row& e = expected[k];
+    const std::vector<std::string>& r = rows[k + 1];
+    ASSERT_EQ(r.size(), 13u) << k;
+    EXPECT_EQ(r[0], e.decoder);
+    EXPECT_EQ(r[1], e.recording);
+    EXPECT_EQ(r[2], "awgn");
+    EXPECT_EQ(r[3], e.snr) << e.recording;
+    EXPECT_EQ(r[4], e.seed) << e.recording;
+    EXPECT_EQ(r[5], e.chars) << e.recording;
+    EXPECT_EQ(r[6], e.errors) << e.recording;
+    EXPECT_EQ(r[7], e.cer) << e.recording;
+    EXPECT_EQ(r[9], e.extra) << e.recording;
+    EXPECT_EQ(r[10], e.unknown) << e.recording;
+    EXPECT_EQ(r[11], e.seconds) << e.recording;
+    EXPECT_EQ(r[12], e.status) << e.recording;
+  }
+  // BER = 1 - (1 - CER)^(1/5), as the scorer gives it.
+  EXPECT_NEAR(std::stod(rows[4][8]), 1 - std::pow(1 - 0.0625, 0.2), 1e-7);
+  EXPECT_EQ(rows[5][8], "0");
+
+  // The terminal: the same rows, the failure's reason, and the summaries after them.
+  EXPECT_NE(report.out.find("timed out: timed out after 600 s"), std::string::npos) << report.out;
+  EXPECT_LT(report.out.find("fox_awgn_snr0_seed2"), report.out.find("CER against SNR"));
+  EXPECT_LT(report.out.find("CER against SNR"), report.out.find("Paired comparison, A = bad, B = good"));
+
+  const json doc = json::parse(test::ReadBytes(dir / "r.json"));
+  EXPECT_EQ(doc["format"], "varnock-sweep-report");
+  EXPECT_EQ(doc["decoders"], json({"bad", "good"}));
+  EXPECT_EQ(doc["snr_bandwidth_hz"], 3000.0);
+  ASSERT_EQ(doc["printouts"].size(), 8u);
+  EXPECT_EQ(doc["printouts"][2]["problem"], "timed out after 600 s");
+  EXPECT_TRUE(doc["printouts"][1]["cer"].is_null());
+
+  // Curves pool the seeds and leave out what was not scored.
+  ASSERT_EQ(doc["curves"].size(), 2u);
+  const json& good = doc["curves"][1];
+  EXPECT_EQ(good["decoder"], "good");
+  ASSERT_EQ(good["points"].size(), 2u);
+  EXPECT_EQ(good["points"][0]["snr_db"], -5.0);
+  EXPECT_EQ(good["points"][0]["recordings"], 2);
+  EXPECT_EQ(good["points"][0]["chars"], 32);
+  EXPECT_EQ(good["points"][0]["errors"], 1);
+  EXPECT_FLOAT_EQ(good["points"][0]["cer"].get<float>(), 1.0f / 32);
+  const json& bad = doc["curves"][0];
+  EXPECT_EQ(bad["points"][1]["recordings"], 1);
+  EXPECT_EQ(bad["points"][1]["not_scored"], 1);
+  // 3.1 % at -5 dB and 0 at 0 dB: below 5 % everywhere.
+  EXPECT_EQ(good["crossings"][1]["cer"], 0.05);
+  EXPECT_EQ(good["crossings"][1]["result"], "below every SNR");
+  EXPECT_NE(report.out.find("below -5 dB"), std::string::npos);
+
+  // The comparison pairs only recordings that both decoders printed: one per SNR here.
+  const json& comparison = doc["comparison"];
+  EXPECT_EQ(comparison["a"], "bad");
+  EXPECT_EQ(comparison["resamples"], 10000);
+  ASSERT_EQ(comparison["rows"].size(), 2u);
+  EXPECT_EQ(comparison["rows"][0]["recordings"], 1);
+  EXPECT_FLOAT_EQ(comparison["rows"][0]["difference"].get<float>(), 0.5f);
+  EXPECT_TRUE(comparison["rows"][0]["interval"].is_null());
+  EXPECT_EQ(comparison["rows"][0]["verdict"], "cannot tell");
+}
+
+TEST(ReportCommand, ComparisonSaysWhereOneDecoderIsBetter) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir);
+  // At -5 dB "b" misses 8 characters of every recording and "a" none; at 0 dB they agree.
+  for (const char* seed : {"1", "2"}) {
+    Printout(sweep, "a", std::string("fox_awgn_snr-5_seed") + seed, kText);
+    Printout(sweep, "b", std::string("fox_awgn_snr-5_seed") + seed, "THE QUICK");
+    Printout(sweep, "a", std::string("fox_awgn_snr0_seed") + seed, kText);
+    Printout(sweep, "b", std::string("fox_awgn_snr0_seed") + seed, kText);
+  }
+  const test::TRun report = RunSweep({"report", sweep.string(), "--json", (dir / "r.json").string()});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_NE(report.out.find("awgn: a better at -5 dB; cannot tell at 0 dB\n"), std::string::npos) << report.out;
+  const json rows = json::parse(test::ReadBytes(dir / "r.json"))["comparison"]["rows"];
+  EXPECT_EQ(rows[0]["verdict"], "a");
+  EXPECT_FLOAT_EQ(rows[0]["interval"]["low"].get<float>(), -0.5f);
+  EXPECT_FLOAT_EQ(rows[0]["interval"]["high"].get<float>(), -0.5f);
+  EXPECT_EQ(rows[1]["verdict"], "cannot tell");
+
+  // --compare turns it round.
+  const test::TRun reversed = RunSweep({"report", sweep.string(), "--compare", "b,a"});
+  EXPECT_NE(reversed.out.find("awgn: a better at -5 dB; cannot tell at 0 dB\n"), std::string::npos);
+  EXPECT_NE(reversed.out.find("A = b, B = a"), std::string::npos);
+}
+
+TEST(ReportCommand, PageHasAChartPerChannelAndTheTablesAndNeedsNothingElse) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir, "awgn,poor");
+  for (const char* channel : {"awgn", "poor"})
+    for (const char* snr : {"-5", "0"})
+      for (const char* seed : {"1", "2"}) {
+        const std::string id = std::string("fox_") + channel + "_snr" + snr + "_seed" + seed;
+        Printout(sweep, "first", id, kText);
+        Printout(sweep, "second&co", id, std::string(snr) == "-5" ? "THE QUICK BROWN" : kText);
+      }
+  const test::TRun report = RunSweep({"report", sweep.string(), "--html", (dir / "r.html").string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  const std::string page = test::ReadBytes(dir / "r.html");
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("<svg"), 2u);
+  EXPECT_EQ(count("class=\"chart-title\">Channel awgn<"), 1u);
+  EXPECT_EQ(count("class=\"chart-title\">Channel poor<"), 1u);
+  // Each chart: a line per decoder, named at its end, the name escaped; the 1 % level.
+  EXPECT_EQ(count("<polyline"), 4u);
+  EXPECT_EQ(count("class=\"name\">first<"), 2u);
+  EXPECT_EQ(count("class=\"name\">second&amp;co<"), 2u);
+  EXPECT_EQ(count("class=\"level\">CER 1 %<"), 2u);
+  EXPECT_EQ(count("SNR in dB (noise in 3000 Hz)"), 2u);
+  // Nothing to fetch, nothing to run.
+  EXPECT_EQ(count("<script"), 0u);
+  EXPECT_EQ(count("src="), 0u);
+  EXPECT_EQ(count("<link"), 0u);
+  // The tables in order after the charts.
+  std::size_t at = 0;
+  for (const char* heading : {"<h2>CER against SNR</h2>", "<h2>Curves</h2>", "<h2>Where the CER falls",
+                              "<h2>Paired comparison", "<h2>Printouts</h2>"}) {
+    const std::size_t next = page.find(heading);
+    ASSERT_NE(next, std::string::npos) << heading;
+    EXPECT_GT(next, at) << heading;
+    at = next;
+  }
+}
+
+TEST(ReportCommand, RefusesWhatItCannotUseWithStatusTwo) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir);
+  const std::string s = sweep.string();
+  const test::TRun empty = RunSweep({"report", s});
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err, "varnock-sweep report: " + s + ": no printouts yet (`varnock-sweep run` writes them)\n");
+
+  Printout(sweep, "a", "fox_awgn_snr0_seed1", kText);
+  Printout(sweep, "b", "fox_awgn_snr0_seed1", kText);
+  struct Case {
+    std::vector<std::string> args;
+    std::string says;
+  };
+  const Case cases[] = {
+      {{"report", (dir / "nowhere").string()}, (dir / "nowhere").string() + ": no such folder"},
+      {{"report", s, "--compare", "a,c"}, "--compare: 'a,c' is not two of the decoders in the folder, A,B (a, b)"},
+      {{"report", s, "--compare", "a,a"}, "--compare: give two different decoders"},
+      {{"report", s, "--csv", (sweep / "manifest.json").string()}, "is the sweep's manifest"},
+      {{"report", s, "--json", (sweep / "a/out.json").string()}, "an input"},
+      {{"report", s, "--csv", (dir / "x").string(), "--json", (dir / "x").string()}, "name the same file"},
+      {{"report", s, "-j", "0"}, "--jobs"},
+      {{"report"}, "DIR is required"},
+  };
+  for (const Case& c : cases) {
+    const test::TRun run = RunSweep(c.args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(test::ReadBytes(sweep / "manifest.json").substr(0, 1), "{");
+
+  // A text that is not the one the recordings were made from.
+  test::WriteBytes(sweep / "texts/fox.txt", "THE QUICK BROWN CAT\n");
+  const test::TRun changed = RunSweep({"report", s});
+  EXPECT_EQ(changed.status, 2);
+  EXPECT_NE(changed.err.find("fox.txt: not the text the recordings were made from"), std::string::npos) << changed.err;
+}
+
+TEST(ReportCommand, HelpSaysHowItComputes) {
+  const test::TRun help = RunSweep({"report", "--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* words : {"--html", "--csv", "--json", "--compare", "Wilson", "log10(CER)", "10000 resamples",
+                            "xoshiro256**", "Exit status"})
+    EXPECT_NE(help.out.find(words), std::string::npos) << words;
+}
+
+}  // namespace
+}  // namespace varnock::sweep

@@ -1,0 +1,143 @@
+// The report's statistics against values worked out by hand: pooled Wilson intervals, the
+// 1 % and 5 % crossings, and the paired bootstrap, whose few-recording cases can be
+// enumerated and whose many-recording case must agree with the normal approximation.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "report/Statistics.h"
+
+namespace varnock::sweep::report {
+namespace {
+
+TEST(ReportStatistics, PoolsSeedsBySummingErrorsAndCharacters) {
+  // 3 of 100 and 5 of 200 are 8 of 300, not the mean of 3 % and 2.5 %.
+  const std::vector<TCounts> seeds = {{100, 3}, {200, 5}};
+  const TPooled pooled = Pool(seeds);
+  EXPECT_EQ(pooled.counts.chars, 300u);
+  EXPECT_EQ(pooled.counts.errors, 8);
+  // Wilson, z = 1.96: (p + z²/2n ± z sqrt(p(1-p)/n + z²/4n²)) / (1 + z²/n) with p = 8/300.
+  EXPECT_NEAR(pooled.cer95.low, 0.0135730698, 1e-9);
+  EXPECT_NEAR(pooled.cer95.high, 0.0517289430, 1e-9);
+
+  // No errors in 904 characters: the interval starts at 0 and ends at z²/(n + z²).
+  const std::vector<TCounts> clean = {{904, 0}};
+  EXPECT_EQ(Pool(clean).cer95.low, 0.0);
+  EXPECT_NEAR(Pool(clean).cer95.high, 0.0042314203, 1e-9);
+}
+
+struct TCrossingCase {
+  const char* name;
+  std::vector<TCurvePoint> points;  // CER = errors / 1000
+  double threshold;
+  TCrossing::TKind kind;
+  double snrDb;  // for Crossed
+};
+
+std::vector<TCurvePoint> Curve(std::initializer_list<std::pair<double, int>> points) {
+  std::vector<TCurvePoint> curve;
+  for (const auto& [snr, errors] : points) curve.push_back({snr, {1000, errors}});
+  return curve;
+}
+
+TEST(ReportStatistics, CrossingsInterpolateLogCerBetweenTheBracketingPoints) {
+  using K = TCrossing::TKind;
+  const TCrossingCase cases[] = {
+      // log10 CER goes from -1 to -3 over 10 dB: -2 halfway, log10 0.05 at 0.30103 of the way / 2.
+      {"OnePercent", Curve({{-10, 100}, {0, 1}}), 0.01, K::Crossed, -5},
+      {"FivePercent", Curve({{-10, 100}, {0, 1}}), 0.05, K::Crossed, -8.494850022},
+      // The last fall through the level counts: 0.5 % at -5 dB is followed by 2 % at 0 dB.
+      // From log10 0.02 = -1.69897 to -3 over 5 dB: 0.30103 / 1.30103 of the way.
+      {"LastFallCounts", Curve({{-10, 200}, {-5, 5}, {0, 20}, {5, 1}}), 0.01, K::Crossed, 1.156891066},
+      // A CER of 0 is half an error in 1000: log10 0.0005 = -3.30103.
+      {"ZeroIsHalfAnError", Curve({{0, 20}, {5, 0}}), 0.01, K::Crossed, 0.939509124},
+      // Exactly at the level counts as fallen to it.
+      {"ExactlyAtTheLevel", Curve({{0, 100}, {10, 10}}), 0.01, K::Crossed, 10},
+      {"StillAboveAtTheTop", Curve({{-10, 500}, {0, 200}, {10, 11}}), 0.01, K::NotReached, 0},
+      {"BelowEverywhere", Curve({{-10, 10}, {0, 0}}), 0.01, K::Everywhere, 0},
+      {"NothingMeasured", {}, 0.01, K::NotReached, 0},
+  };
+  for (const TCrossingCase& c : cases) {
+    const TCrossing crossing = FindCrossing(c.points, c.threshold);
+    EXPECT_EQ(crossing.kind, c.kind) << c.name;
+    if (c.kind == K::Crossed) {
+      EXPECT_NEAR(crossing.snrDb, c.snrDb, 1e-6) << c.name;
+    }
+  }
+}
+
+TEST(ReportStatistics, ACrossingNextToAZeroOverFewCharactersStaysBetweenItsPoints) {
+  // Half an error in 20 characters is 2.5 %, above the 1 % level: the crossing cannot be
+  // placed beyond the point that is at 0.
+  const std::vector<TCurvePoint> points = {{0, {20, 5}}, {5, {20, 0}}};
+  const TCrossing crossing = FindCrossing(points, 0.01);
+  ASSERT_EQ(crossing.kind, TCrossing::TKind::Crossed);
+  EXPECT_DOUBLE_EQ(crossing.snrDb, 5);
+}
+
+TEST(ReportStatistics, PairedBootstrapOfTwoRecordingsTakesTheValuesOfItsResamples) {
+  // Two recordings give three resamples: {1,1}, {1,2} and {2,2}, a quarter, half and a
+  // quarter of the time; far more than 2.5 % each, so the ends are the two extremes.
+  // Recording 1: 100 characters, A 20 errors, B 10: difference 10 / 100 = 0.1.
+  // Recording 2: 300 characters, A 15, B 0: 15 / 300 = 0.05; both: 25 / 400 = 0.0625.
+  const std::vector<TPair> pairs = {{100, 20, 10}, {300, 15, 0}};
+  const TPairedResult r = ComparePaired(pairs);
+  EXPECT_EQ(r.recordings, 2u);
+  EXPECT_DOUBLE_EQ(r.cerA, 35.0 / 400);
+  EXPECT_DOUBLE_EQ(r.cerB, 10.0 / 400);
+  EXPECT_DOUBLE_EQ(r.difference, 0.0625);
+  ASSERT_TRUE(r.interval);
+  EXPECT_DOUBLE_EQ(r.interval->low, 0.05);
+  EXPECT_DOUBLE_EQ(r.interval->high, 0.1);
+  EXPECT_EQ(r.verdict, TVerdict::BBetter);  // B has fewer errors everywhere
+
+  // One recording where A is better and one where they agree: the interval reaches 0.
+  const std::vector<TPair> mixed = {{100, 0, 10}, {100, 5, 5}};
+  const TPairedResult m = ComparePaired(mixed);
+  ASSERT_TRUE(m.interval);
+  EXPECT_DOUBLE_EQ(m.interval->low, -0.1);
+  EXPECT_DOUBLE_EQ(m.interval->high, 0.0);
+  EXPECT_EQ(m.verdict, TVerdict::CannotTell);
+
+  // The same in A's favour everywhere.
+  const std::vector<TPair> aBetter = {{100, 0, 10}, {100, 1, 5}};
+  EXPECT_EQ(ComparePaired(aBetter).verdict, TVerdict::ABetter);
+}
+
+TEST(ReportStatistics, OneRecordingHasNoIntervalAndCannotTell) {
+  const std::vector<TPair> one = {{900, 0, 400}};
+  const TPairedResult r = ComparePaired(one);
+  EXPECT_DOUBLE_EQ(r.difference, -400.0 / 900);
+  EXPECT_FALSE(r.interval);
+  EXPECT_EQ(r.verdict, TVerdict::CannotTell);
+}
+
+TEST(ReportStatistics, PairedBootstrapOfManyRecordingsMatchesTheNormalApproximation) {
+  // 60 recordings of 1000 characters whose differences are -3, 0, 3, 6 and 9 errors in
+  // turn: mean 3 / 1000, population standard deviation sqrt(18) / 1000. The mean of 60
+  // resampled values spreads by sd / sqrt(60); the percentile interval lies within a few
+  // per cent of mean ± 1.96 of that.
+  std::vector<TPair> pairs;
+  for (int k = 0; k < 60; ++k) pairs.push_back({1000, 20 + (k % 5) * 3 - 3, 20});
+  const TPairedResult r = ComparePaired(pairs);
+  const double mean = 0.003, half = 1.959964 * std::sqrt(18.0) / 1000 / std::sqrt(60.0);
+  ASSERT_TRUE(r.interval);
+  EXPECT_DOUBLE_EQ(r.difference, mean);
+  EXPECT_NEAR(r.interval->low, mean - half, 0.08 * half);
+  EXPECT_NEAR(r.interval->high, mean + half, 0.08 * half);
+  EXPECT_EQ(r.verdict, TVerdict::BBetter);
+
+  // Reproducible: the generator starts afresh at its seed for every comparison; another
+  // seed draws other resamples.
+  const TPairedResult again = ComparePaired(pairs);
+  EXPECT_EQ(again.interval->low, r.interval->low);
+  EXPECT_EQ(again.interval->high, r.interval->high);
+  const TPairedResult otherSeed = ComparePaired(pairs, {10000, 2});
+  EXPECT_NE(std::pair(otherSeed.interval->low, otherSeed.interval->high),
+            std::pair(r.interval->low, r.interval->high));
+}
+
+}  // namespace
+}  // namespace varnock::sweep::report
