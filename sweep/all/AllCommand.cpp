@@ -12,7 +12,7 @@
 #include "run/RunCommand.h"
 #include "run/RunErrors.h"
 #include "run/RunOptions.h"
-#include "run/Utf8Path.h"
+#include "Platform.h"
 
 namespace varnock::sweep {
 namespace {
@@ -55,11 +55,11 @@ std::vector<std::string> CheckOptions(const TAllOptions& o) {
 void RemoveEarlierDecodes(const fs::path& dir, const std::vector<std::string>& decoders) {
   for (const std::string& name : decoders)
     for (const run::TRecording& r : run::ReadManifest(dir)) {
-      const run::TDecodePaths paths = run::DecodePaths(dir / run::PathFromUtf8(name), r.id);
+      const run::TDecodePaths paths = run::DecodePaths(dir / platform::PathFromUtf8(name), r.id);
       for (const fs::path& path : {paths.printout, paths.errors, paths.failedOutput, paths.record}) {
         std::error_code ec;
         fs::remove(path, ec);
-        if (ec) throw run::InputError(run::PathToUtf8(path) + ": cannot remove it: " + ec.message());
+        if (ec) throw run::InputError(platform::Utf8FromPath(path) + ": cannot remove it: " + ec.message());
       }
     }
 }
@@ -77,7 +77,7 @@ int RunAll(const TAllOptions& o) {
     return static_cast<int>(made);
   if (o.make.force) {
     try {
-      RemoveEarlierDecodes(run::PathFromUtf8(o.make.out), decoders);
+      RemoveEarlierDecodes(platform::PathFromUtf8(o.make.out), decoders);
     } catch (const std::exception& e) {
       std::cerr << kProgram << e.what() << '\n';
       return static_cast<int>(run::RunStatus::BadUsage);

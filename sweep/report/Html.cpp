@@ -9,7 +9,7 @@
 #include "Escape.h"
 #include "Format.h"
 #include "Outputs.h"
-#include "run/Utf8Path.h"
+#include "Platform.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -59,7 +59,7 @@ void Intro(const TReport& report, std::string& page) {
     else clean = true;
     if (r.seed) seeds.insert(*r.seed);
   }
-  page += "<p>Folder <code>" + Escaped(run::PathToUtf8(report.dir)) + "</code>: " +
+  page += "<p>Folder <code>" + Escaped(platform::Utf8FromPath(report.dir)) + "</code>: " +
           std::to_string(report.recordings.size()) + " recordings";
   if (!snrs.empty())
     page += ", SNR " + Escaped(SnrText(*snrs.begin())) + " to " + Escaped(SnrText(*snrs.rbegin())) + " dB";
@@ -196,7 +196,7 @@ std::string HtmlPage(const TReport& report) {
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"generator\" content=\"varnock-sweep\">\n<title>Decoder sweep: " +
-      Escaped(run::PathToUtf8(report.dir)) + "</title>\n" + html::kStyle + "\n" + kExtraStyle +
+      Escaped(platform::Utf8FromPath(report.dir)) + "</title>\n" + html::kStyle + "\n" + kExtraStyle +
       "\n</head>\n<body>\n<h1>Decoder sweep</h1>\n";
   Intro(report, page);
   Charts(report, page);

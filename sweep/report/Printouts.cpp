@@ -12,7 +12,7 @@
 #include "run/DecodeRecord.h"
 #include "run/RunErrors.h"
 #include "run/SafeName.h"
-#include "run/Utf8Path.h"
+#include "Platform.h"
 #include "signal/Sha256.h"
 #include "varnock/Alignment.h"
 #include "varnock/AlignmentFigures.h"
@@ -23,8 +23,6 @@ namespace varnock::sweep::report {
 namespace {
 
 namespace fs = std::filesystem;
-using run::PathFromUtf8;
-using run::PathToUtf8;
 
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -38,21 +36,21 @@ std::set<std::string> ManifestFolders(const std::vector<run::TRecording>& record
   std::set<std::string> folders;
   for (const run::TRecording& r : recordings)
     for (const std::string* file : {&r.file, &r.text})
-      if (!file->empty()) folders.insert(Lower(PathToUtf8(*PathFromUtf8(*file).begin())));
+      if (!file->empty()) folders.insert(Lower(platform::Utf8FromPath(*platform::PathFromUtf8(*file).begin())));
   return folders;
 }
 
 std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error(PathToUtf8(path) + ": cannot read it");
+  if (!in) throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot read it");
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw std::runtime_error(PathToUtf8(path) + ": read error");
+  if (in.bad()) throw std::runtime_error(platform::Utf8FromPath(path) + ": read error");
   return bytes;
 }
 
 void Score(const fs::path& dir, const std::string& decoder, const run::TRecording& recording,
            const TText& sent, TPrintout& p) {
-  const run::TDecodePaths paths = run::DecodePaths(dir / PathFromUtf8(decoder), recording.id);
+  const run::TDecodePaths paths = run::DecodePaths(dir / platform::PathFromUtf8(decoder), recording.id);
   const std::optional<run::TDecodeRecord> record = run::ReadDecodeRecord(paths.record);
   std::error_code ec;
   if (!fs::is_regular_file(paths.printout, ec)) {
@@ -104,7 +102,7 @@ std::vector<std::string> FindDecoders(const fs::path& dir, const std::vector<run
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code typeError;
     if (!it->is_directory(typeError)) continue;
-    const std::string name = PathToUtf8(it->path().filename());
+    const std::string name = platform::Utf8FromPath(it->path().filename());
     // Hidden folders and names `run` would refuse are no decoders of the sweep.
     if (manifestFolders.contains(Lower(name)) || run::NameProblem(name)) continue;
     for (const run::TRecording& r : recordings) {
@@ -115,7 +113,7 @@ std::vector<std::string> FindDecoders(const fs::path& dir, const std::vector<run
       }
     }
   }
-  if (ec) throw run::InputError(PathToUtf8(dir) + ": cannot list it: " + ec.message());
+  if (ec) throw run::InputError(platform::Utf8FromPath(dir) + ": cannot list it: " + ec.message());
   return {names.begin(), names.end()};
 }
 
@@ -124,8 +122,8 @@ std::map<std::string, TText> ReadSentTexts(const fs::path& dir, const std::vecto
   for (const run::TRecording& r : recordings) {
     if (r.text.empty()) throw run::InputError("recording " + r.id + ": the manifest names no text");
     if (texts.contains(r.text)) continue;
-    const fs::path path = dir / PathFromUtf8(r.text);
-    const std::string name = PathToUtf8(path);
+    const fs::path path = dir / platform::PathFromUtf8(r.text);
+    const std::string name = platform::Utf8FromPath(path);
     std::string bytes;
     try {
       bytes = ReadBytes(path);

@@ -14,14 +14,12 @@
 #include "Printouts.h"
 #include "Summary.h"
 #include "run/RunErrors.h"
-#include "run/Utf8Path.h"
+#include "Platform.h"
 
 namespace varnock::sweep::report {
 namespace {
 
 namespace fs = std::filesystem;
-using run::PathFromUtf8;
-using run::PathToUtf8;
 
 constexpr const char* kProgram = "varnock-sweep report: ";
 
@@ -38,9 +36,9 @@ std::string TargetProblem(const fs::path& target, const fs::path& dir, const std
   if (ec) return {};
   if (file == fs::weakly_canonical(dir / kManifestName, ec)) return "is the sweep's manifest";
   std::vector<fs::path> inputs = {dir / "texts", dir / "audio"};
-  for (const std::string& d : decoders) inputs.push_back(dir / PathFromUtf8(d));
+  for (const std::string& d : decoders) inputs.push_back(dir / platform::PathFromUtf8(d));
   for (const fs::path& folder : inputs)
-    if (file.parent_path() == fs::weakly_canonical(folder, ec)) return "is in " + PathToUtf8(folder) + ", an input";
+    if (file.parent_path() == fs::weakly_canonical(folder, ec)) return "is in " + platform::Utf8FromPath(folder) + ", an input";
   return {};
 }
 
@@ -56,17 +54,17 @@ void WriteWhole(const fs::path& path, const std::string& content) {
     if (!out) {
       std::error_code ignored;
       fs::remove(partial, ignored);
-      throw std::runtime_error(PathToUtf8(path) + ": cannot write it");
+      throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write it");
     }
   }
   std::error_code ec;
   fs::rename(partial, path, ec);
-  if (ec) throw std::runtime_error(PathToUtf8(path) + ": cannot write it: " + ec.message());
+  if (ec) throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write it: " + ec.message());
 }
 
 TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   TReport report;
-  report.dir = PathFromUtf8(options.dir);
+  report.dir = platform::PathFromUtf8(options.dir);
   report.recordings = run::ReadManifest(report.dir);
   report.decoders = options.decoders.empty() ? FindDecoders(report.dir, report.recordings) : options.decoders;
   if (report.decoders.empty())
@@ -78,7 +76,7 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
       {&options.html, "--html"}, {&options.csv, "--csv"}, {&options.json, "--json"}};
   for (const auto& [path, option] : targets) {
     if (path->empty()) continue;
-    if (const std::string problem = TargetProblem(PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
+    if (const std::string problem = TargetProblem(platform::PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
       throw run::UsageError(std::string(option) + ": " + *path + " " + problem);
     for (const auto& [other, otherOption] : targets)
       if (other != path && *other == *path)
@@ -91,9 +89,9 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
 
   WriteTerminal(report, out);
   out.flush();
-  if (!options.csv.empty()) WriteWhole(PathFromUtf8(options.csv), CsvText(report));
-  if (!options.json.empty()) WriteWhole(PathFromUtf8(options.json), JsonText(report));
-  if (!options.html.empty()) WriteWhole(PathFromUtf8(options.html), HtmlPage(report));
+  if (!options.csv.empty()) WriteWhole(platform::PathFromUtf8(options.csv), CsvText(report));
+  if (!options.json.empty()) WriteWhole(platform::PathFromUtf8(options.json), JsonText(report));
+  if (!options.html.empty()) WriteWhole(platform::PathFromUtf8(options.html), HtmlPage(report));
   if (!out) throw std::runtime_error("cannot write standard output");
   return NotScored(report) > 0 ? TReportStatus::NotAllScored : TReportStatus::Ok;
 }
