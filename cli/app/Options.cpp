@@ -112,25 +112,22 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// A value from a short list, any case; anything else is refused with the list.
+// A transformer for a value from a short list, any case: it hands CLI11 the enum's
+// number, which CLI11 stores in the option's enum; anything else is refused with the list.
 template <class T, std::size_t N>
 CLI::Validator Choice(const TChoices<T, N>& choices) {
   return CLI::Validator(
       [&choices](std::string& value) -> std::string {
         for (const auto& [name, v] : choices)
-          if (Lower(value) == name) return {};
+          if (Lower(value) == name) {
+            value = std::to_string(static_cast<int>(v));
+            return {};
+          }
         std::string list;
         for (const auto& [name, v] : choices) list += (list.empty() ? "" : ", ") + std::string(name);
         return "'" + value + "' is not one of " + list;
       },
       "");
-}
-
-template <class T, std::size_t N>
-T Chosen(const TChoices<T, N>& choices, const std::string& value) {
-  for (const auto& [name, v] : choices)
-    if (Lower(value) == name) return v;
-  return choices.front().second;  // never: the validator let only these through
 }
 
 }  // namespace
@@ -142,7 +139,7 @@ TNoArguments::TNoArguments()
 std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
   if (argc <= 1) throw TNoArguments();
   TOptions options;
-  std::string maxCer, encoding, color, html;
+  std::string maxCer, html;
 
   CLI::App app{kDescription, "varnock-cli"};
   app.footer(kFooter);
@@ -163,24 +160,23 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
           ->multi_option_policy(once)
           ->check(CLI::Validator([](std::string& v) { return RateProblem(v); }, ""));
   CLI::Option* encodingOption =
-      app.add_option("--encoding", encoding,
+      app.add_option("--encoding", options.encoding,
                      "read every file as utf-8, utf-16le, utf-16be or windows-1252")
           ->option_text("ENC")
           ->multi_option_policy(once)
-          ->check(Choice(kEncodings));
+          ->transform(Choice(kEncodings));
   app.add_flag("--diff", options.diff, "print the expected text with the errors marked");
   CLI::Option* colorOption =
-      app.add_option("--color", color, "colour --diff: auto (on a terminal), always, never")
+      app.add_option("--color", options.color, "colour --diff: auto (on a terminal), always, never")
           ->option_text("WHEN")
           ->multi_option_policy(once)
-          ->check(Choice(kColorModes));
-  std::string unknown;
+          ->transform(Choice(kColorModes));
   CLI::Option* unknownOption =
-      app.add_option("--unknown-received", unknown,
+      app.add_option("--unknown-received", options.unknownReceived,
                      "a printed character without a code: error, or garbled (or extra)")
           ->option_text("HOW")
           ->multi_option_policy(once)
-          ->check(Choice(kUnknownModes));
+          ->transform(Choice(kUnknownModes));
   CLI::Option* htmlOption =
       app.add_option("--html", html, "write a report page with the texts side by side")
           ->option_text("FILE")
@@ -215,10 +211,7 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
     RateProblem(maxCer, &rate);
     options.maxCer = rate;
   }
-  if (encodingOption->count() > 0) options.encoding = Chosen(kEncodings, encoding);
-  if (colorOption->count() > 0) options.color = Chosen(kColorModes, color);
   if (htmlOption->count() > 0) options.html = html;
-  if (unknownOption->count() > 0) options.unknownReceived = Chosen(kUnknownModes, unknown);
 
   auto stdinUses = std::count(options.received.begin(), options.received.end(), StdinName);
   if (options.expected == StdinName) ++stdinUses;

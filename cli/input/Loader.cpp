@@ -5,18 +5,6 @@
 #include "input/InputFile.h"
 
 namespace varnock::cli {
-namespace {
-
-const TBaudotLookup& Lookup() {
-  static const TBaudotLookup lookup = [] {
-    TBaudotLookup l;
-    InitBaudotLookup(l);
-    return l;
-  }();
-  return lookup;
-}
-
-}  // namespace
 
 TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars,
                TUnknownCharacters unknown) {
@@ -26,7 +14,7 @@ TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars,
     text.unknown = unknown;
     try {
       text.codes = unknown == TUnknownCharacters::Keep ? TextToBaudotKeepingUnknown(text.chars)
-                                                        : TextToBaudot(text.chars, Lookup());
+                                                        : TextToBaudot(text.chars, StandardBaudotLookup());
     } catch (const TBaudotError& e) {
       const TTextPosition at = PositionOf(text.chars, e.position());
       throw TNotEncodableError(DisplayName(name) + ":" + std::to_string(at.line) + ":" +

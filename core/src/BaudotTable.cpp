@@ -9,4 +9,13 @@ void InitBaudotLookup(TBaudotLookup& BaudotLookup) {
     BaudotLookup[static_cast<unsigned char>(BaudotChars[p])] = static_cast<std::uint8_t>(p);
 }
 
+const TBaudotLookup& StandardBaudotLookup() {
+  static const TBaudotLookup lookup = [] {
+    TBaudotLookup l;
+    InitBaudotLookup(l);
+    return l;
+  }();
+  return lookup;
+}
+
 }  // namespace varnock

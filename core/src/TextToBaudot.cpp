@@ -48,15 +48,6 @@ TCodeTable CodeTable(const TBaudotLookup& BaudotLookup) {
   return code;
 }
 
-const TBaudotLookup& StandardLookup() {
-  static const TBaudotLookup lookup = [] {
-    TBaudotLookup l;
-    InitBaudotLookup(l);
-    return l;
-  }();
-  return lookup;
-}
-
 // Two passes: the first finds a failure before anything is allocated and counts the
 // codes, so the result is allocated once and exactly (no text-sized reserve to shrink).
 TByteArray Encode(std::string_view text, const TCodeTable& code,
@@ -85,7 +76,7 @@ TByteArray Encode(std::string_view text, const TCodeTable& code,
 // Built once: every caller passes the table InitBaudotLookup fills, and a table of
 // codes per byte is all the encoding needs from it.
 const TCodeTable& StandardCodeTable() {
-  static const TCodeTable table = CodeTable(StandardLookup());
+  static const TCodeTable table = CodeTable(StandardBaudotLookup());
   return table;
 }
 
@@ -93,7 +84,7 @@ TBaudotError::TBaudotError(unsigned char byte, std::size_t position)
     : std::runtime_error(Message(byte)), byte_(byte), position_(position) {}
 
 TByteArray TextToBaudot(std::string_view text, const TBaudotLookup& BaudotLookup) {
-  if (BaudotLookup == StandardLookup()) return Encode(text, StandardCodeTable());
+  if (BaudotLookup == StandardBaudotLookup()) return Encode(text, StandardCodeTable());
   return Encode(text, CodeTable(BaudotLookup));  // a table of the caller's own
 }
 

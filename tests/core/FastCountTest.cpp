@@ -96,7 +96,7 @@ TEST(FastCount, DispatchPicksTheFastestSupportedKernel) {
   EXPECT_EQ(kernels.front(), lcs::TKernel::Scalar);
   EXPECT_EQ(lcs::DispatchKernel(), kernels.back());
   RecordProperty("dispatch", std::string(lcs::KernelName(lcs::DispatchKernel())));
-  for (lcs::TKernel k : {lcs::TKernel::Scalar, lcs::TKernel::Avx2, lcs::TKernel::Avx512})
+  for (lcs::TKernel k : {lcs::TKernel::Scalar, lcs::TKernel::Avx2, lcs::TKernel::Avx512, lcs::TKernel::Wasm128})
     if (!lcs::KernelSupported(k)) {
       lcs::TOptions o;
       o.kernel = k;

@@ -36,6 +36,9 @@ using TBaudotLookup = std::array<std::uint8_t, 256>;
 // both positions give the same code once masked to five bits.
 void InitBaudotLookup(TBaudotLookup& BaudotLookup);
 
+// The table InitBaudotLookup fills, filled once, for callers that keep none of their own.
+const TBaudotLookup& StandardBaudotLookup();
+
 // The shift a character belongs to as typed.
 enum class TShift : std::uint8_t {
   None,     // the same in both shifts (the stand-in glyphs, such as ° for code 0)
