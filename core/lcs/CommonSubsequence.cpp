@@ -33,6 +33,10 @@ constexpr std::size_t kParallelWordSteps = std::size_t{1} << 17;
 
 using Codes = std::span<const std::uint8_t>;
 
+// Codes are equal when their five bits are, as in the match table of the passes: the
+// pairing must agree with the lengths those passes report.
+bool Same(std::uint8_t x, std::uint8_t y) { return ((x ^ y) & 31u) == 0; }
+
 std::size_t Zeros(std::uint64_t word) { return static_cast<std::size_t>(std::popcount(~word)); }
 
 // A mask may stop short of the columns: a pass leaves the bits it never feeds at 1.
@@ -66,11 +70,11 @@ class Solver {
   void Solve(Codes a, std::size_t aOffset, Codes b, std::size_t bOffset, std::size_t lcs) {
     // Equal ends pair up in some longest common subsequence; take them off first,
     // which settles a near-identical copy without any table.
-    while (!a.empty() && !b.empty() && a.front() == b.front()) {
+    while (!a.empty() && !b.empty() && Same(a.front(), b.front())) {
       Pair(aOffset, bOffset);
       a = a.subspan(1), b = b.subspan(1), ++aOffset, ++bOffset, --lcs;
     }
-    while (!a.empty() && !b.empty() && a.back() == b.back()) {
+    while (!a.empty() && !b.empty() && Same(a.back(), b.back())) {
       Pair(aOffset + a.size() - 1, bOffset + b.size() - 1);
       a = a.first(a.size() - 1), b = b.first(b.size() - 1), --lcs;
     }
@@ -180,7 +184,7 @@ class Solver {
              bool innerIsB) {
     std::size_t k = 0;
     for (std::size_t i = 0; i < inner.size(); ++i, ++k) {
-      while (k < outer.size() && outer[k] != inner[i]) ++k;
+      while (k < outer.size() && !Same(outer[k], inner[i])) ++k;
       if (k == outer.size()) throw std::logic_error("Common subsequence: length out of step");
       if (innerIsB) {
         Pair(outerOffset + k, innerOffset + i);
@@ -196,12 +200,12 @@ class Solver {
     table_.assign((a.size() + 1) * w, 0);
     for (std::size_t i = 1; i <= a.size(); ++i)
       for (std::size_t j = 1; j <= b.size(); ++j)
-        table_[i * w + j] = a[i - 1] == b[j - 1]
+        table_[i * w + j] = Same(a[i - 1], b[j - 1])
                                 ? static_cast<std::uint16_t>(table_[(i - 1) * w + j - 1] + 1)
                                 : std::max(table_[(i - 1) * w + j], table_[i * w + j - 1]);
     std::size_t i = a.size(), j = b.size();
     while (i > 0 && j > 0) {
-      if (a[i - 1] == b[j - 1]) {
+      if (Same(a[i - 1], b[j - 1])) {
         Pair(aOffset + --i, bOffset + --j);
       } else if (table_[(i - 1) * w + j] >= table_[i * w + j - 1]) {
         --i;

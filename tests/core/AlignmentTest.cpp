@@ -40,7 +40,7 @@ void ExpectConsistent(const TByteArray& e, const TByteArray& r, const TAlignment
   std::size_t matched = 0, garbled = 0;
   for (std::size_t k = 0; k < pairedE.size(); ++k) {
     const std::size_t i = pairedE[k], j = pairedR[k];
-    const bool same = e[i] == r[j];
+    const bool same = ((e[i] ^ r[j]) & 31) == 0;
     ASSERT_EQ(a.expectedFate[i], same ? TExpectedFate::Matched : TExpectedFate::Garbled) << i;
     ASSERT_EQ(a.receivedFate[j], same ? TReceivedFate::Matched : TReceivedFate::Garbled) << j;
     (same ? matched : garbled)++;
@@ -73,7 +73,7 @@ void ExpectConsistent(const TByteArray& e, const TByteArray& r, const TAlignment
     if (hasExpected && hasReceived) {
       ASSERT_EQ(s.expected, pairedE[pair]);
       ASSERT_EQ(s.received, pairedR[pair++]);
-      ASSERT_EQ(s.kind == K::Match, e[s.expected] == r[s.received]);
+      ASSERT_EQ(s.kind == K::Match, ((e[s.expected] ^ r[s.received]) & 31) == 0);
     }
   }
   EXPECT_EQ(nextE, e.size());
@@ -101,6 +101,29 @@ TEST(AlignCodes, AgreesWithTheCountOnRandomCodes) {
         ASSERT_EQ(a.errors(), CountErrors(e, r, 0)) << label;
         ExpectConsistent(e, r, a, label);
       }
+    }
+  }
+}
+
+// The count compares codes by their five bits; the alignment must pair by the same rule
+// (bytes above 31 are what a caller's own table may leave in the upper bits).
+TEST(AlignCodes, ComparesCodesByTheirFiveBitsAsTheCountDoes) {
+  std::mt19937 rng(7);
+  for (const std::size_t n : {10u, 300u, 2000u}) {
+    TByteArray e(n);
+    for (auto& c : e) c = static_cast<std::uint8_t>(rng() % 6);
+    TByteArray r;
+    for (const std::uint8_t c : e) {
+      if (rng() % 10 == 0) continue;                                   // dropped
+      const std::uint8_t code = rng() % 10 == 0 ? rng() % 6 : c;       // garbled
+      r.push_back(static_cast<std::uint8_t>(code | (rng() % 7) << 5));  // upper bits, never NoCode
+    }
+    for (const bool unknowns : {false, true}) {
+      if (unknowns) r.insert(r.begin() + static_cast<std::ptrdiff_t>(r.size() / 2), NoCode);
+      const std::string label = std::to_string(n) + (unknowns ? " codes, with NoCode" : " codes");
+      const TAlignment a = AlignCodes(e, r);
+      ASSERT_EQ(a.errors(), CountErrors(e, r, 0)) << label;
+      ExpectConsistent(e, r, a, label);
     }
   }
 }
