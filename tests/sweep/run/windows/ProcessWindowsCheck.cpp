@@ -3,10 +3,6 @@
 // the grandchildren through the job object, and a whole run of RunDecoders. The program is
 // its own fake decoder: started with a "child-..." word it plays one.
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
 #include <cstdio>

@@ -21,7 +21,7 @@ mkdir "$work/include"
 ln -s /usr/include/CLI "$work/include/CLI"
 ln -s /usr/include/nlohmann "$work/include/nlohmann"
 
-"$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static \
+"$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static -DNOMINMAX -DWIN32_LEAN_AND_MEAN \
   -isystem "$work/include" -I"$run_src" -I"$run_src/.." -I"$platform_src" \
   "$run_src"/*.cpp "$platform_src"/*.cpp "$here/ProcessWindowsCheck.cpp" -o "$work/check.exe" -lshell32
 
