@@ -17,7 +17,7 @@ run_packages=(
 # What the test suite adds: test and benchmark libraries, a second compiler with the
 # fuzzer and sanitizers, a virtual display and a browser, the signal checks (liquid-dsp)
 # and a real RTTY decoder, the locale with a decimal comma, the Debian package and its icons,
-# the Windows cross build with Wine, and the WebAssembly build with Node.js.
+# the Windows cross build (m4 for nettle's assembly) with Wine, and the WebAssembly build with Node.js.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
@@ -25,7 +25,7 @@ test_packages=(
   libliquid-dev minimodem
   locales
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin
-  g++-mingw-w64-x86-64-posix wine64 zip
+  g++-mingw-w64-x86-64-posix m4 make wine64 zip
   emscripten nodejs
 )
 
