@@ -80,7 +80,7 @@ cmake --build build-win/cli-tests -j "$jobs" --target varnock_cli_tests
 # - a file named r<b>&"'.txt: Windows allows none of < > " in a name;
 # - LC_NUMERIC apart from LANG: Windows has regional settings instead, which Wine takes
 #   from LC_ALL or LANG;
-# - file names with control characters or bytes that are not UTF-8 (FileNames): Windows
+# - file names with control characters or bytes that are not UTF-8 (OddNames...): Windows
 #   allows neither;
 # - what the test runner does with POSIX calls around the program it starts, which Wine
 #   does not pass on to a Windows program: symbolic and hard links, /dev/full, a closed
@@ -90,7 +90,7 @@ cmake --build build-win/cli-tests -j "$jobs" --target varnock_cli_tests
 windows_lacks='^(CliDiff\.ColoursOnATerminalUnlessTheEnvironmentSaysNo'
 windows_lacks+='|CliHtml\.OneSectionPerFileWithAnOverviewAndEscapedNames'
 windows_lacks+='|Cli/SeparatorTest\.FollowsTheRegionalSettings/LcNumeric.*'
-windows_lacks+='|CliFileNames\..*|Cli/OutputFailure\..*|CliOutOfMemory\..*'
+windows_lacks+='|CliFileNames\.OddNamesShowTheSameEscapedFormEverywhere|Cli/OutputFailure\..*|CliOutOfMemory\..*'
 windows_lacks+='|CliReportTarget\.(AFailedOrInterruptedWriteLeavesTheOldReportWhole'
 windows_lacks+='|RefusesStandardInputRedirectedFromTheTarget|WritesThroughASymbolicLinkToAReport))$'
 # One at a time: Wine keeps the regional settings in the prefix's registry and rewrites

@@ -1,5 +1,6 @@
-// File names that are not UTF-8, or that hold a line end, read the same, escaped, on one
-// line, in the table, the messages, JSON and the report page.
+// File names: UTF-8 ones with letters beyond ASCII are opened and shown as they are (on
+// Windows through the wide-character API); names that are not UTF-8, or that hold a line
+// end, read the same, escaped, on one line, in the table, the messages, JSON and the page.
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,32 @@ TEST(CliFileNames, OddNamesShowTheSameEscapedFormEverywhere) {
   EXPECT_EQ(doc.at("received").at(1).at("file"), twoLinesShown);
   EXPECT_EQ(doc.at("received").at(2).at("file"), badShown);
   EXPECT_EQ(doc.at("received").at(2).at("error"), badShown + ":1:3: Character not in Baudot table: 0x40");
+}
+
+TEST(CliFileNames, NamesBeyondAsciiAreOpenedAndShownAsTheyAre) {
+  Scratch dir;
+  const std::string sent = "gesendet \xC3\x9F.txt";        // gesendet ß.txt
+  const std::string good = "empf\xC3\xA4nger \xC3\x98.txt";  // empfänger Ø.txt
+  const std::string bad = "\xE6\x9D\xB1\xE4\xBA\xAC.txt";      // two CJK characters
+  dir.Write(sent, "RYRY RYRY\n");
+  dir.Write(good, "RYRY RYRT\n");
+  dir.Write(bad, "RY@\n");
+
+  const CliResult table = dir.Run({"--html", "Bericht \xC3\xA4.html", sent, good, bad});
+  EXPECT_EQ(table.status, 1);
+  const std::vector<std::string> rows = Lines(table.out);
+  ASSERT_EQ(rows.size(), 3u) << table.out;  // header, two files, no total (one scored)
+  EXPECT_EQ(rows[1].rfind(good + " ", 0), 0u) << rows[1];
+  EXPECT_NE(rows[1].find("     8     1 "), std::string::npos) << rows[1];
+  EXPECT_EQ(rows[2].rfind(bad + " ", 0), 0u) << rows[2];
+  EXPECT_EQ(table.err, bad + ":1:3: Character not in Baudot table: 0x40\n");
+  EXPECT_NE(ReadFile(dir.path() / "Bericht \xC3\xA4.html").find("<h2>" + good + "</h2>"), std::string::npos);
+
+  const CliResult json = dir.Run({"--json", sent, good});
+  const auto doc = nlohmann::json::parse(json.out);
+  EXPECT_EQ(doc.at("expected").at("file"), sent);
+  EXPECT_EQ(doc.at("received").at(0).at("file"), good);
+  EXPECT_EQ(doc.at("received").at(0).at("errors"), 1);
 }
 
 }  // namespace
