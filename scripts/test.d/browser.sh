@@ -74,5 +74,5 @@ cli_line=$(build/cli/varnock-cli examples/expected.txt examples/decoder-c.txt)
   VARNOCK_PAGE="$root/$page" VARNOCK_EXAMPLES="$root/examples" VARNOCK_CLI_LINE="$cli_line" \
   VARNOCK_SCREENSHOT="$root/build-wasm/web/varnock-page.png" \
   VARNOCK_CODES="$root/$out/realistic-20000.bin" VARNOCK_NATIVE="$native" \
-  node --test --test-reporter=spec page.test.mjs)
+  node --test --test-reporter=tap page.test.mjs)
 echo "browser: picture of the page after Compare: build-wasm/web/varnock-page.png"

@@ -86,15 +86,15 @@ apt_opts=(
 )
 apt_updated=false
 fetch() {  # fetch NAME=VERSION: download and unpack (Debian patches applied) into $work/src
-  local spec=$1 name=${1%%=*}
+  local pinned=$1 name=${1%%=*}
   mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$work/downloads"
   if ! $apt_updated; then
     apt-get "${apt_opts[@]}" update >/dev/null
     apt_updated=true
   fi
   rm -rf "$work/src" && mkdir -p "$work/src"
-  (cd "$work/downloads" && apt-get "${apt_opts[@]}" --download-only source "$spec" >/dev/null)
-  local dsc=${name}_${spec#*=}.dsc
+  (cd "$work/downloads" && apt-get "${apt_opts[@]}" --download-only source "$pinned" >/dev/null)
+  local dsc=${name}_${pinned#*=}.dsc
   # apt has checked the files against the archive's signed index; dpkg-source checks
   # them against the .dsc and applies Debian's patches.
   dpkg-source -x "$work/downloads/$dsc" "$work/src/$name" >/dev/null 2>"$work/$name.unpack.log" ||
@@ -169,12 +169,12 @@ build_nettle() {
   )
 }
 
-for spec in "${sources[@]}"; do
-  name=${spec%%=*}
-  version=${spec#*=}
+for pinned in "${sources[@]}"; do
+  name=${pinned%%=*}
+  version=${pinned#*=}
   if done_already "$name"; then continue; fi
   echo "windows/deps.sh: building $name $version" >&2
-  fetch "$spec"
+  fetch "$pinned"
   "build_${name}"
   # Its licence, which has to ship with any program that links it (windows/build.sh).
   install -D -m 644 "$work/src/$name/debian/copyright" "$prefix/share/doc/$name/copyright"

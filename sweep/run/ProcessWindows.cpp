@@ -72,7 +72,7 @@ HANDLE OpenInheritable(const std::filesystem::path& path, bool write) {
   return h;
 }
 
-// The system's own cmd.exe, not whatever %ComSpec% or the search path would find.
+// The system's own cmd.exe, not whatever the environment or the search path would find.
 std::wstring ShellPath() {
   wchar_t dir[MAX_PATH];
   const UINT length = GetSystemDirectoryW(dir, MAX_PATH);

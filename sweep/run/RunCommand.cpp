@@ -77,7 +77,7 @@ int Run(const TRunCommandLine& line) {
   }
   RunOptions options;
   options.dir = line.dir;
-  for (const std::string& spec : line.decoders) options.decoders.push_back(ParseDecoder(spec));
+  for (const std::string& given : line.decoders) options.decoders.push_back(ParseDecoder(given));
   options.jobs = line.jobs;
   options.timeoutSeconds = line.timeoutSeconds;
   options.shard = shard;

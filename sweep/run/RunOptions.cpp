@@ -28,11 +28,11 @@ void CheckDecoderName(std::string_view name) {
                      "; it names the decoder's folder, so use letters, digits, '-', '_'");
 }
 
-TDecoder ParseDecoder(std::string_view spec) {
-  const size_t equals = spec.find('=');
+TDecoder ParseDecoder(std::string_view given) {
+  const size_t equals = given.find('=');
   if (equals == std::string_view::npos)
-    throw UsageError("--decoder: '" + std::string(spec) + "' is not NAME='COMMAND'");
-  TDecoder decoder{std::string(spec.substr(0, equals)), std::string(spec.substr(equals + 1))};
+    throw UsageError("--decoder: '" + std::string(given) + "' is not NAME='COMMAND'");
+  TDecoder decoder{std::string(given.substr(0, equals)), std::string(given.substr(equals + 1))};
   CheckDecoderName(decoder.name);
   if (decoder.command.find_first_not_of(" \t") == std::string::npos)
     throw UsageError("--decoder: the command of '" + decoder.name + "' is empty");

@@ -45,7 +45,7 @@ inline constexpr double kDefaultTimeoutSeconds = 600;
 
 // "NAME=COMMAND", split at the first '='. Throws UsageError for a missing '=', a bad NAME
 // or an empty COMMAND.
-TDecoder ParseDecoder(std::string_view spec);
+TDecoder ParseDecoder(std::string_view given);
 
 // "K/N" in plain decimal digits, 1 <= K <= N. Throws UsageError otherwise.
 TShard ParseShard(std::string_view text);

@@ -71,15 +71,15 @@ TEST(Shard, TakesEveryNthRecordingStartingAtK) {
   EXPECT_EQ(taken, (std::vector<size_t>{1, 4, 7}));
 }
 
-TEST(DecoderSpec, SplitsAtTheFirstEquals) {
+TEST(DecoderOption, SplitsAtTheFirstEquals) {
   const TDecoder d = ParseDecoder("mm=minimodem --rx -a X=1 {wav}");
   EXPECT_EQ(d.name, "mm");
   EXPECT_EQ(d.command, "minimodem --rx -a X=1 {wav}");
 }
 
-TEST(DecoderSpec, RefusesBadSpecs) {
-  for (const char* spec : {"minimodem", "=cat", "../up=cat", "a/b=cat", "..=cat", "x=", "x=  "})
-    EXPECT_THROW(ParseDecoder(spec), UsageError) << spec;
+TEST(DecoderOption, RefusesWhatIsNotNameEqualsCommand) {
+  for (const char* given : {"minimodem", "=cat", "../up=cat", "a/b=cat", "..=cat", "x=", "x=  "})
+    EXPECT_THROW(ParseDecoder(given), UsageError) << given;
 }
 
 TEST(RunOptionsCheck, RefusesWhatCannotRun) {
