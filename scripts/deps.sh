@@ -17,7 +17,8 @@ run_packages=(
 # What the test suite adds: test and benchmark libraries, a second compiler with the
 # fuzzer and sanitizers, a virtual display and a browser, the signal checks (liquid-dsp)
 # and a real RTTY decoder, the locale with a decimal comma, the Debian package and its icons,
-# the Windows cross build (m4 for nettle's assembly) with Wine, and the WebAssembly build with Node.js.
+# the Windows cross build (m4 for nettle's assembly) with Wine, and the WebAssembly build
+# with Node.js.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The browser page: builds varnock.html with Emscripten (build-wasm/web/varnock.html),
 # holds the WebAssembly count against the native build's on the same generated inputs,
-# times both at 20,000 realistic codes (printed, not judged), and drives the page in Debian's headless
-# Chromium (playwright-core from npm, pinned by tests/browser/package-lock.json, using the
-# installed browser; none is downloaded). The picture of the page after Compare is kept
-# as build-wasm/web/varnock-page.png.
+# times both at 20,000 realistic codes (printed, not judged), and drives the page in
+# Debian's headless Chromium (playwright-core from npm, pinned by
+# tests/browser/package-lock.json, using the installed browser; none is downloaded). The
+# picture of the page after Compare is kept as build-wasm/web/varnock-page.png.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
