@@ -6,7 +6,8 @@
 #include <string>
 
 #include <varnock/BaudotTable.h>
-#include <varnock/TextToBaudot.h>
+
+#include "common/BoxText.h"
 
 class QPlainTextEdit;
 
@@ -16,7 +17,7 @@ namespace varnock::ui {
 // the error also says in which box, and where, so the window can point at it.
 class TBoxEncodingError : public std::runtime_error {
  public:
-  TBoxEncodingError(const TBaudotError& error, QPlainTextEdit* box, int start, int end);
+  TBoxEncodingError(const TBoxTextError& error, QPlainTextEdit* box);
   // The box the text came from.
   QPlainTextEdit* box() const noexcept { return box_; }
   // The offending character as a span of the box's document positions (UTF-16 units;
@@ -33,12 +34,6 @@ class TBoxEncodingError : public std::runtime_error {
 // The box's whole text exactly as typed or pasted, lines joined by "\n". A no-break
 // space stays what it is (it has no Baudot code), unlike in QPlainTextEdit::toPlainText.
 QString BoxText(const QPlainTextEdit& box);
-
-// A box's text as compared, and the document it came from.
-struct TBoxText {
-  TText text;            // Windows-1252 characters (one per character of the box) and codes
-  std::u16string units;  // the box's text, for finding a character's document position
-};
 
 // Encodes the box's text with TextToBaudot. Throws TBoxEncodingError naming the first
 // character without a code.

@@ -3,13 +3,12 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 
+#include "common/ErrorMessage.h"
+
 namespace varnock::ui {
 
 QString WithFullStop(const QString& message) {
-  if (message.isEmpty()) return message;
-  const QChar last = message.back();
-  if (last == u'.' || last == u'!' || last == u'?') return message;
-  return message + u'.';
+  return QString::fromStdString(WithFullStop(message.toStdString()));
 }
 
 void ShowErrorBox(QWidget* parent, const QString& message) {

@@ -7,8 +7,7 @@ class QWidget;
 
 namespace varnock::ui {
 
-// The message as shown: a full stop is appended unless it is empty or already ends
-// in sentence punctuation ("... 0xE9" becomes "... 0xE9.").
+// The message as shown (see common/ErrorMessage.h): "... 0xE9" becomes "... 0xE9.".
 QString WithFullStop(const QString& message);
 
 // Shows `message` (with its full stop) in a modal box with a critical icon, an OK

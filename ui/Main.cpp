@@ -8,16 +8,13 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
-#include <algorithm>
-#include <thread>
-
 #include "Application.h"
 #include "BoxEncoding.h"
 #include "ErrorBox.h"
 #include "FiguresText.h"
-#include "MarksModel.h"
 #include "MarksView.h"
 #include "TextBoxLayout.h"
+#include "common/Comparison.h"
 
 namespace {
 
@@ -83,10 +80,6 @@ QPlainTextEdit* MakeBox(const QString& name, QWidget* parent) {
   box->setTabChangesFocus(true);
   return box;
 }
-
-// Threads one comparison may use: a long text (hundreds of thousands of characters) is
-// counted and aligned on two cores where there are two.
-unsigned ComparisonThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 2u); }
 
 }  // namespace
 
@@ -187,30 +180,19 @@ void TForm1::Button1Click() {
   ExpectedCodes = expected.text.codes;
   const TBoxText received = ReadBox(*RichEdit2, BaudotLookup);
   ReceivedCodes = received.text.codes;
-  Errs = varnock::CountErrors(ExpectedCodes, ReceivedCodes, 0, {ComparisonThreads()});
-  ComputeRates();
-  const std::string separator = QLocale().decimalPoint().toStdString();
-  SetStatus(QString::fromStdString(varnock::SummaryLine(ExpectedCodes.size(), Errs, CER, BER, separator)));
-  ShowErrorMarks(expected, received);
+  const TBoxComparison comparison = CompareBoxes(expected, received, QLocale().decimalPoint().toStdString());
+  Errs = comparison.errs;
+  CER = comparison.rates.cer;
+  BER = comparison.rates.ber;
+  SetStatus(QString::fromStdString(comparison.summary));
+  ShowErrorMarks(comparison);
 }
 
-void TForm1::ShowErrorMarks(const TBoxText& expected, const TBoxText& received) {
-  // The alignment's errors are the count's by construction; the summary line above
-  // stays the count's own.
-  const varnock::TAlignment alignment =
-      varnock::AlignCodes(ExpectedCodes, ReceivedCodes, {ComparisonThreads()});
-  varnock::TComparisonMarks marks = varnock::MarkCharacters(alignment, expected.text, received.text);
-  // The sent box shows what went wrong; a shift lost on the way shows where it was printed.
-  std::erase_if(marks.expected,
-                [](const varnock::TCharacterMark& m) { return m.kind == varnock::TMarkKind::WrongShift; });
-  ExpectedMarks->Show(PlaceMarks(marks.expected, expected.units));
-  ReceivedMarks->Show(PlaceMarks(marks.received, received.units));
-
-  const varnock::TAlignmentFigures figures =
-      varnock::ComputeAlignmentFigures(alignment, expected.text, received.text);
-  const auto rows = FigureRows(figures, QLocale());
-  Label1->setToolTip(FiguresTable(rows));
-  Label1->setAccessibleDescription(FiguresLines(rows));
+void TForm1::ShowErrorMarks(const TBoxComparison& comparison) {
+  ExpectedMarks->Show(comparison.expectedMarks);
+  ReceivedMarks->Show(comparison.receivedMarks);
+  Label1->setToolTip(FiguresTable(comparison.figures));
+  Label1->setAccessibleDescription(QString::fromStdString(FiguresLines(comparison.figures)));
 }
 
 void TForm1::ClearErrorMarks() {
@@ -218,12 +200,6 @@ void TForm1::ClearErrorMarks() {
   ReceivedMarks->Clear();
   Label1->setToolTip(QString());
   Label1->setAccessibleDescription(QString());
-}
-
-void TForm1::ComputeRates() {
-  const varnock::TRates rates = varnock::ComputeRates(ExpectedCodes.size(), Errs);
-  CER = rates.cer;
-  BER = rates.ber;
 }
 
 void TForm1::SetStatus(const QString& text) {

@@ -15,7 +15,7 @@ class QSplitter;
 
 namespace varnock::ui {
 class TMarksView;
-struct TBoxText;
+struct TBoxComparison;
 }  // namespace varnock::ui
 
 class TForm1 : public QWidget {
@@ -50,9 +50,8 @@ class TForm1 : public QWidget {
   void CreateActions();
   void FormCreate();
 
-  void ComputeRates();
   void SetStatus(const QString& text);
-  void ShowErrorMarks(const varnock::ui::TBoxText& expected, const varnock::ui::TBoxText& received);
+  void ShowErrorMarks(const varnock::ui::TBoxComparison& comparison);
   void ClearErrorMarks();
   // Runs a command; an exception it throws is shown to the user, and the window goes on.
   template <typename Command>

@@ -10,33 +10,20 @@
 #include <algorithm>
 
 #include "MarksText.h"
+#include "common/MarkStyle.h"
 
 namespace varnock::ui {
 
 QTextCharFormat MarkFormat(TMarkKind kind) {
   QTextCharFormat format;
   format.setProperty(MarkKindProperty, static_cast<int>(kind));
-  // Black on all of them, so a dark colour scheme does not put light text on light marks.
-  format.setForeground(Qt::black);
-  switch (kind) {
-    case TMarkKind::Missed:
-      // Struck out as well: it never arrived, and red alone is lost on some eyes.
-      format.setBackground(QColor(0xFF, 0xA8, 0xA8));
-      format.setFontStrikeOut(true);
-      break;
-    case TMarkKind::Garbled:
-      format.setBackground(QColor(0xFF, 0xD8, 0x4D));
-      break;
-    case TMarkKind::Extra:
-      format.setBackground(QColor(0xE2, 0xE2, 0xE2));
-      break;
-    case TMarkKind::WrongShift:
-      format.setBackground(QColor(0xA6, 0xD8, 0xFF));
-      format.setFontUnderline(true);
-      break;
-    case TMarkKind::None:
-      break;
-  }
+  const TMarkStyle style = MarkStyle(kind);
+  const auto colour = [](TRgb c) { return QColor(c.red, c.green, c.blue); };
+  format.setForeground(colour(style.foreground));
+  if (kind == TMarkKind::None) return format;  // the box's own background
+  format.setBackground(colour(style.background));
+  if (style.strikeOut) format.setFontStrikeOut(true);
+  if (style.underline) format.setFontUnderline(true);
   return format;
 }
 
@@ -46,15 +33,11 @@ QList<QTextEdit::ExtraSelection> MarkSelections(QTextDocument* document,
                                      MarkFormat(TMarkKind::Garbled), MarkFormat(TMarkKind::Extra),
                                      MarkFormat(TMarkKind::WrongShift)};
   QList<QTextEdit::ExtraSelection> selections;
-  for (std::size_t k = 0; k < marks.size();) {
-    const TMarkKind kind = marks[k].mark.kind;
-    const int start = marks[k].position;
-    int end = start + 1;
-    for (++k; k < marks.size() && marks[k].mark.kind == kind && marks[k].position == end; ++k) ++end;
+  for (const TMarkRun& run : MarkRuns(marks)) {
     QTextCursor cursor(document);
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    selections.append({cursor, formats[static_cast<int>(kind)]});
+    cursor.setPosition(run.start);
+    cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+    selections.append({cursor, formats[static_cast<int>(run.kind)]});
   }
   return selections;
 }

@@ -12,7 +12,7 @@
 #include <span>
 #include <vector>
 
-#include "MarksModel.h"
+#include "common/MarksModel.h"
 
 class QPlainTextEdit;
 class QPoint;
@@ -25,12 +25,11 @@ namespace varnock::ui {
 // it means rather than by its colour.
 inline constexpr int MarkKindProperty = QTextFormat::UserProperty + 1;
 
-// Light backgrounds under black text: readable on a white box, told apart from one
-// another and from the blue of the real selection, which is painted over them.
+// A mark's look (common/MarkStyle.h) as a character format, which also holds its kind.
 QTextCharFormat MarkFormat(TMarkKind kind);
 
-// The selections for a box's marks (in document order), built in one pass. Neighbouring
-// characters with the same kind of mark share one selection.
+// The selections for a box's marks (in document order), built in one pass: one per run
+// of neighbouring characters with the same kind of mark (MarkRuns).
 QList<QTextEdit::ExtraSelection> MarkSelections(QTextDocument* document, std::span<const TBoxMark> marks);
 
 // The marks of one text box: shows them, tells what they mean in a tooltip, and takes them

@@ -1,4 +1,4 @@
-#include "MarksModel.h"
+#include "common/MarksModel.h"
 
 #include <algorithm>
 
@@ -22,6 +22,16 @@ std::vector<TBoxMark>::const_iterator FirstMarkFrom(const std::vector<TBoxMark>&
 const TBoxMark* MarkAt(const std::vector<TBoxMark>& marks, int position) {
   const auto it = FirstMarkFrom(marks, position);
   return it != marks.end() && it->position == position ? &*it : nullptr;
+}
+
+std::vector<TMarkRun> MarkRuns(std::span<const TBoxMark> marks) {
+  std::vector<TMarkRun> runs;
+  for (std::size_t k = 0; k < marks.size();) {
+    TMarkRun run{marks[k].position, marks[k].position + 1, marks[k].mark.kind};
+    for (++k; k < marks.size() && marks[k].mark.kind == run.kind && marks[k].position == run.end; ++k) ++run.end;
+    runs.push_back(run);
+  }
+  return runs;
 }
 
 }  // namespace varnock::ui

@@ -1,0 +1,40 @@
+#pragma once
+// A text box's contents as compared: the box's own UTF-16 text, the Windows-1252 text and
+// codes the core reads from it, and where a character without a code stands in the box.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+
+#include <varnock/BaudotTable.h>
+#include <varnock/TextToBaudot.h>
+
+namespace varnock::ui {
+
+// A box's text holds a character without a Baudot code. what() is the core's message;
+// start() and end() are the character's span in the box's UTF-16 text (two units for a
+// character outside the Basic Multilingual Plane), which is where a window selects it.
+class TBoxTextError : public std::runtime_error {
+ public:
+  TBoxTextError(const TBaudotError& error, std::size_t start, std::size_t end);
+  std::size_t start() const noexcept { return start_; }
+  std::size_t end() const noexcept { return end_; }
+
+ private:
+  std::size_t start_;
+  std::size_t end_;
+};
+
+// A box's text as compared, and the UTF-16 text it came from.
+struct TBoxText {
+  TText text;            // Windows-1252 characters (one per character of the box) and codes
+  std::u16string units;  // the box's text: a mark's or a failure's position is an index in it
+};
+
+// Encodes a box's whole text with TextToBaudot. `units` is the text exactly as the box
+// holds it, one UTF-16 unit per box position (line ends as the box stores them: CR and LF
+// are both dropped by the encoding). Throws TBoxTextError naming the first character
+// without a code.
+TBoxText EncodeBoxText(std::u16string units, const TBaudotLookup& BaudotLookup);
+
+}  // namespace varnock::ui
