@@ -256,6 +256,20 @@ LRESULT CALLBACK TTextBox::SubclassProc(HWND box, UINT message, WPARAM wParam, L
       if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) code &= ~DLGC_WANTMESSAGE;
       return code;
     }
+    case WM_PASTE:
+      // Unicode text only. Windows' control also asks QueryAcceptData above (which covers
+      // drops); Wine's asks it for nothing, so the paste commands come here as well.
+      SendMessageW(box, EM_PASTESPECIAL, CF_UNICODETEXT, 0);
+      return 0;
+    case WM_KEYDOWN: {
+      const bool control = GetKeyState(VK_CONTROL) < 0;
+      const bool shift = GetKeyState(VK_SHIFT) < 0;
+      if ((control && !shift && wParam == 'V') || (shift && !control && wParam == VK_INSERT)) {
+        SendMessageW(box, WM_PASTE, 0, 0);
+        return 0;
+      }
+      break;
+    }
     case WM_SETTEXT: {
       const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
       textBox->OnChange();
