@@ -21,9 +21,9 @@ QString BoxText(const QPlainTextEdit& box) {
   return text;
 }
 
-TBoxText ReadBox(QPlainTextEdit& box, const TBaudotLookup& BaudotLookup) {
+TBoxText ReadBox(QPlainTextEdit& box) {
   try {
-    return EncodeBoxText(BoxText(box).toStdU16String(), BaudotLookup);
+    return ReadBoxText(BoxText(box).toStdU16String());
   } catch (const TBoxTextError& error) {
     throw TBoxEncodingError(error, &box);
   }

@@ -5,8 +5,6 @@
 #include <stdexcept>
 #include <string>
 
-#include <varnock/BaudotTable.h>
-
 #include "common/BoxText.h"
 
 class QPlainTextEdit;
@@ -35,8 +33,8 @@ class TBoxEncodingError : public std::runtime_error {
 // space stays what it is (it has no Baudot code), unlike in QPlainTextEdit::toPlainText.
 QString BoxText(const QPlainTextEdit& box);
 
-// Encodes the box's text with TextToBaudot. Throws TBoxEncodingError naming the first
+// Encodes the box's text (ReadBoxText). Throws TBoxEncodingError naming the first
 // character without a code.
-TBoxText ReadBox(QPlainTextEdit& box, const TBaudotLookup& BaudotLookup);
+TBoxText ReadBox(QPlainTextEdit& box);
 
 }  // namespace varnock::ui

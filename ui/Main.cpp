@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+
 #include "Application.h"
 #include "BoxEncoding.h"
 #include "ErrorBox.h"
@@ -92,7 +93,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   CreateLayout();
   CreateMarks();
   CreateActions();
-  FormCreate();
 }
 
 void TForm1::CreateBoxes() {
@@ -167,8 +167,6 @@ void TForm1::CreateActions() {
   connect(Button1, &QPushButton::clicked, this, [this] { Run([this] { Button1Click(); }); });
 }
 
-void TForm1::FormCreate() { varnock::InitBaudotLookup(BaudotLookup); }
-
 void TForm1::Button1Click() {
   // The work below blocks the event loop; clear the old result on screen first.
   // Old marks go too: after a failure they would point at errors of another text.
@@ -176,9 +174,9 @@ void TForm1::Button1Click() {
   ClearErrorMarks();
   Label1->repaint();
 
-  const TBoxText expected = ReadBox(*RichEdit1, BaudotLookup);
+  const TBoxText expected = ReadBox(*RichEdit1);
   ExpectedCodes = expected.text.codes;
-  const TBoxText received = ReadBox(*RichEdit2, BaudotLookup);
+  const TBoxText received = ReadBox(*RichEdit2);
   ReceivedCodes = received.text.codes;
   const TBoxComparison comparison = CompareBoxes(expected, received, QLocale().decimalPoint().toStdString());
   Errs = comparison.errs;

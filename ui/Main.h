@@ -48,7 +48,6 @@ class TForm1 : public QWidget {
   void CreateLayout();
   void CreateMarks();
   void CreateActions();
-  void FormCreate();
 
   void SetStatus(const QString& text);
   void ShowErrorMarks(const varnock::ui::TBoxComparison& comparison);
@@ -69,7 +68,6 @@ class TForm1 : public QWidget {
   QLabel* Label1 = nullptr;             // status line
 
   // State of the last comparison.
-  varnock::TBaudotLookup BaudotLookup{};
   varnock::TByteArray ExpectedCodes;
   varnock::TByteArray ReceivedCodes;
   std::int32_t Errs = 0;

@@ -59,12 +59,11 @@ struct SplitPoint {
   std::size_t lcsAfter;    // LCS of the other
 };
 
-// Marks the pairs of one longest common subsequence of a and b, whose elements stand at
-// aOffset and bOffset of the whole sequences, as Matched.
+// Finds the pairs of one longest common subsequence of a and b, whose elements stand at
+// aOffset and bOffset of the whole sequences.
 class Solver {
  public:
-  Solver(TExpectedFate* aFate, TReceivedFate* bFate, unsigned maxThreads)
-      : aFate_(aFate), bFate_(bFate), maxThreads_(maxThreads) {}
+  Solver(TPairSink& pairs, unsigned maxThreads) : pairs_(pairs), maxThreads_(maxThreads) {}
 
   // `lcs` is LCS(a, b), known beforehand.
   void Solve(Codes a, std::size_t aOffset, Codes b, std::size_t bOffset, std::size_t lcs) {
@@ -215,24 +214,20 @@ class Solver {
     }
   }
 
-  void Pair(std::size_t i, std::size_t j) {
-    aFate_[i] = TExpectedFate::Matched;
-    bFate_[j] = TReceivedFate::Matched;
-  }
+  void Pair(std::size_t i, std::size_t j) { pairs_.Pair(i, j); }
 
-  TExpectedFate* aFate_;
-  TReceivedFate* bFate_;
+  TPairSink& pairs_;
   unsigned maxThreads_;
   std::vector<std::uint16_t> table_;  // scratch of SolveDirect
 };
 
 }  // namespace
 
-void MarkCommonSubsequence(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
-                           TExpectedFate* aFate, TReceivedFate* bFate, unsigned maxThreads) {
+void FindCommonSubsequence(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                           TPairSink& pairs, unsigned maxThreads) {
   TOptions options;
   options.maxThreads = maxThreads;
-  Solver(aFate, bFate, maxThreads).Solve(a, 0, b, 0, Length(b, a, options));
+  Solver(pairs, maxThreads).Solve(a, 0, b, 0, Length(b, a, options));
 }
 
 }  // namespace varnock::lcs

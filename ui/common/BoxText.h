@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <varnock/BaudotTable.h>
+#include <varnock/EncodedText.h>
 #include <varnock/TextToBaudot.h>
 
 namespace varnock::ui {
@@ -16,7 +16,7 @@ namespace varnock::ui {
 // character outside the Basic Multilingual Plane), which is where a window selects it.
 class TBoxTextError : public std::runtime_error {
  public:
-  TBoxTextError(const TBaudotError& error, std::size_t start, std::size_t end);
+  explicit TBoxTextError(const TEncodeFailure& failure);
   std::size_t start() const noexcept { return start_; }
   std::size_t end() const noexcept { return end_; }
 
@@ -31,10 +31,10 @@ struct TBoxText {
   std::u16string units;  // the box's text: a mark's or a failure's position is an index in it
 };
 
-// Encodes a box's whole text with TextToBaudot. `units` is the text exactly as the box
-// holds it, one UTF-16 unit per box position (line ends as the box stores them: CR and LF
-// are both dropped by the encoding). Throws TBoxTextError naming the first character
-// without a code.
-TBoxText EncodeBoxText(std::u16string units, const TBaudotLookup& BaudotLookup);
+// Encodes a box's whole text (the core's EncodeBoxText). `units` is the text exactly as
+// the box holds it, one UTF-16 unit per box position (line ends as the box stores them:
+// CR and LF are both dropped by the encoding). Throws TBoxTextError naming the first
+// character without a code.
+TBoxText ReadBoxText(std::u16string units);
 
 }  // namespace varnock::ui

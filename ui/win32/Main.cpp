@@ -58,9 +58,9 @@ class TBoxEncodingError : public std::runtime_error {
   int end_;
 };
 
-TBoxText ReadBox(TTextBox& box, const varnock::TBaudotLookup& BaudotLookup) {
+TBoxText ReadBox(TTextBox& box) {
   try {
-    return varnock::ui::EncodeBoxText(box.Text(), BaudotLookup);
+    return varnock::ui::ReadBoxText(box.Text());
   } catch (const varnock::ui::TBoxTextError& error) {
     throw TBoxEncodingError(error, box);
   }
@@ -140,8 +140,8 @@ LRESULT TForm1::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE:
       dpi_ = GetDpiForWindow(Form1);
       CreateControls();
-      ApplyDpi(dpi_);
       FormCreate();
+      ApplyDpi(dpi_);
       return 0;
     case WM_SIZE:
       Layout();
@@ -244,14 +244,15 @@ void TForm1::CreateControls() {
   figures.lpszText = const_cast<wchar_t*>(L"");
   SendMessageW(ToolTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&figures));
 
-  const std::string_view text = varnock::DefaultExpectedText;
-  RichEdit1->SetText(std::u16string(text.begin(), text.end()));
-  SetStatus(L"Ready");
   focus_ = RichEdit1->handle();
   expectedHeight_ = Scaled(kExpectedHeight);
 }
 
-void TForm1::FormCreate() { varnock::InitBaudotLookup(BaudotLookup); }
+void TForm1::FormCreate() {
+  const std::string_view text = varnock::DefaultExpectedText;
+  RichEdit1->SetText(std::u16string(text.begin(), text.end()));
+  SetStatus(L"Ready");
+}
 
 void TForm1::ApplyDpi(UINT dpi) {
   dpi_ = dpi;
@@ -326,9 +327,9 @@ void TForm1::Button1Click() {
   ClearErrorMarks();
   UpdateWindow(Label1);
 
-  const TBoxText expected = ReadBox(*RichEdit1, BaudotLookup);
+  const TBoxText expected = ReadBox(*RichEdit1);
   ExpectedCodes = expected.text.codes;
-  const TBoxText received = ReadBox(*RichEdit2, BaudotLookup);
+  const TBoxText received = ReadBox(*RichEdit2);
   ReceivedCodes = received.text.codes;
   const TBoxComparison comparison =
       varnock::ui::CompareBoxes(expected, received, varnock::platform::DecimalSeparator());

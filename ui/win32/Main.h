@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include <varnock/BaudotTable.h>
 #include <varnock/TextToBaudot.h>
 
 #include "TextBox.h"
@@ -43,6 +42,7 @@ class TForm1 {
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
+  // The window's creation event, once its controls exist: their contents at start.
   void FormCreate();
   void ApplyDpi(UINT dpi);
   void Layout();
@@ -71,7 +71,6 @@ class TForm1 {
   HWND ToolTip = nullptr;                              // marks' and figures' tooltips
 
   // State of the last comparison.
-  varnock::TBaudotLookup BaudotLookup{};
   varnock::TByteArray ExpectedCodes;
   varnock::TByteArray ReceivedCodes;
   std::int32_t Errs = 0;

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include <varnock/BaudotTable.h>
-
 #include "common/Comparison.h"
 
 using namespace varnock;
@@ -15,13 +13,7 @@ using namespace varnock::ui;
 
 namespace {
 
-TBaudotLookup Lookup() {
-  TBaudotLookup lookup{};
-  InitBaudotLookup(lookup);
-  return lookup;
-}
-
-TBoxText Box(const std::u16string& units) { return EncodeBoxText(units, Lookup()); }
+TBoxText Box(const std::u16string& units) { return ReadBoxText(units); }
 
 // One letter per box position: '.' unmarked, then m, g, x, s by kind, from the runs.
 std::string RunPattern(const std::vector<TBoxMark>& marks, std::size_t length) {
