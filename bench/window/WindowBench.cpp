@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTexts.h"
 #include "BoxEncoding.h"
 #include "FormControls.h"
 
@@ -25,13 +26,7 @@ namespace {
 
 constexpr int kChars = 200000;
 
-// Printable codes only: upper-case letters, digits and punctuation the table has. A line
-// without spaces uses letters and digits only, so it offers no break at all (punctuation
-// would let Qt break after it), as a printout of RYRY or letter groups does.
-const std::string kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.,-/?";
-const std::string kLettersAndDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-
-enum class TShape { Lines, OneLineOfWords, OneLineNoSpaces };
+using varnock::bench::TShape;
 
 const char* ShapeName(TShape shape) {
   switch (shape) {
@@ -42,47 +37,12 @@ const char* ShapeName(TShape shape) {
   return "";
 }
 
-// A sent text of kChars characters: words in lines of about 70 characters, the same
-// words on one line, or one line with no space at all (a printout of RYRY and groups).
 QString SentText(TShape shape, std::mt19937& rng) {
-  std::string text;
-  int column = 0;
-  while (static_cast<int>(text.size()) < kChars) {
-    const int word = 2 + static_cast<int>(rng() % 7);
-    const std::string& letters = shape == TShape::OneLineNoSpaces ? kLettersAndDigits : kAlphabet;
-    for (int k = 0; k < word; ++k) text += letters[rng() % letters.size()];
-    column += word + 1;
-    if (shape == TShape::OneLineNoSpaces) continue;
-    if (shape == TShape::Lines && column > 70) {
-      text += '\n';
-      column = 0;
-    } else {
-      text += ' ';
-    }
-  }
-  text.resize(kChars);
-  return QString::fromLatin1(text);
+  return QString::fromLatin1(varnock::bench::SentText(shape, kChars, rng));
 }
 
-// A printout of it with about 2 % garbled, 1 % dropped and 1 % extra characters, drawn from
-// the sent text's own characters.
 QString Printout(const QString& sent, std::mt19937& rng) {
-  const std::string& kAlphabet = sent.contains(u' ') ? ::kAlphabet : kLettersAndDigits;
-  QString out;
-  for (const QChar c : sent) {
-    const unsigned roll = rng() % 1000;
-    if (c == u' ' || c == u'\n' || roll >= 40) {
-      out += c;
-    } else if (roll < 20) {
-      out += QChar::fromLatin1(kAlphabet[rng() % kAlphabet.size()]);
-    } else if (roll < 30) {
-      continue;
-    } else {
-      out += c;
-      out += QChar::fromLatin1(kAlphabet[rng() % kAlphabet.size()]);
-    }
-  }
-  return out;
+  return QString::fromLatin1(varnock::bench::Printout(sent.toStdString(), rng));
 }
 
 double Median(std::vector<double> v) {

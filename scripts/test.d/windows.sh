@@ -4,49 +4,21 @@
 # with MinGW-w64 too, run as a Windows program, which checks the kernel dispatch and
 # every kernel the CPU has under Windows' calling convention and run-time library.
 #
-# Wine runs in a prefix of its own (build-win/wine), quietly, without a display, and
+# Wine runs in a prefix of its own (build-win/wine, see scripts/windows/wine.sh), quietly,
+# without a display, and
 # never offers to download Mono or Gecko; its first start is bounded in time, one
 # wineserver serves the whole stage and is stopped at the end, however the stage ends.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
-wine=$(command -v wine64 || true)
-if [[ -z "$wine" && -x /usr/lib/wine/wine64 ]]; then wine=/usr/lib/wine/wine64; fi
-wineserver=$(command -v wineserver || true)
-if [[ -z "$wineserver" && -x /usr/lib/wine/wineserver ]]; then wineserver=/usr/lib/wine/wineserver; fi
-if [[ -z "$wine" || -z "$wineserver" ]]; then
-  echo "windows.sh: Wine is missing (Debian package wine64)" >&2
-  exit 1
-fi
+source scripts/windows/wine.sh
 
 bash scripts/windows/build.sh
 
 jobs=$(nproc)
-export WINEPREFIX=$root/build-win/wine
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
-
-# Stops this prefix's wineserver, if one runs, and waits (briefly) until it has gone.
-stop_wine() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  timeout 30 "$wineserver" -w >/dev/null 2>&1 || true
-}
-trap stop_wine EXIT
-stop_wine  # one left behind by an interrupted run
-if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
-  echo "windows.sh: setting up the Wine prefix" >&2
-  if ! timeout 300 "$wine" wineboot --init >/dev/null 2>&1; then
-    stop_wine
-    rm -rf "$WINEPREFIX"
-    echo "windows.sh: Wine's first start failed or took over 5 minutes" >&2
-    exit 1
-  fi
-  stop_wine
-fi
-# One server for all the tests, rather than one started and stopped around each run.
-"$wineserver" -p
+start_wine
 timeout 60 "$wine" "$root/build-win/release/cli/varnock-cli.exe" --version >/dev/null || {
   echo "windows.sh: varnock-cli.exe does not start under Wine" >&2
   exit 1

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Windows (64-bit) programs: varnock-cli and, once sweep/ exists,
-# varnock-sweep, cross-compiled with MinGW-w64 (Release, no tests, no window) into
+# Builds the Windows (64-bit) programs: the window varnock (on the Win32 API, no Qt),
+# varnock-cli and, once sweep/ exists, varnock-sweep, cross-compiled with MinGW-w64
+# (Release, no tests) into
 # build-win/release. Checks that each .exe imports only Windows' own DLLs, so that it
 # runs from a plain folder, and packs the programs with README.md, examples/ and the
 # licences of the code linked into them as build-win/varnock-VERSION-win64.zip.
@@ -13,19 +14,23 @@ deps=${VARNOCK_WIN_DEPS:-$root/build-win/deps}
 build=$root/build-win/release
 triple=x86_64-w64-mingw32
 
-# Each program's folder and target.
-programs=(cli/varnock-cli)
-if [[ -d sweep ]]; then programs+=(sweep/varnock-sweep); fi
+# Each program's folder and name, and its target.
+programs=(ui/win32/varnock cli/varnock-cli)
+targets=(varnock-win32 varnock-cli)
+if [[ -d sweep ]]; then
+  programs+=(sweep/varnock-sweep)
+  targets+=(varnock-sweep)
+fi
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/mingw-w64-x86_64.cmake" \
   -DVARNOCK_WIN_DEPS="$deps" -DVARNOCK_BUILD_UI=OFF -DVARNOCK_BUILD_CLI=ON \
   -DVARNOCK_BUILD_TESTS=OFF -DVARNOCK_BUILD_BENCH=OFF -DVARNOCK_BUILD_FUZZ=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target "${programs[@]##*/}"
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 
 # Windows' own DLLs; anything else (libstdc++-6.dll, libwinpthread-1.dll, a library's
 # DLL) would have to be shipped beside the .exe.
-system_dlls='^(kernel32|user32|gdi32|advapi32|shell32|ole32|oleaut32|ws2_32|bcrypt|ntdll|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|comctl32|advapi32|shell32|ole32|oleaut32|ws2_32|bcrypt|ntdll|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\.dll$'
 for program in "${programs[@]}"; do
   exe=$build/$program.exe
   dlls=$("$triple-objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
