@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -75,7 +76,9 @@ void Report(const std::string& what, double ms) { std::printf("%-68s %10.1f ms\n
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // A smaller size for a quick look: varnock_win32_window_bench.exe 20000
+  const int scale = argc > 1 ? std::atoi(argv[1]) : 0;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   TTextBox::LoadRichEdit();
   std::mt19937 rng(2026);
@@ -91,7 +94,7 @@ int main() {
       {TShape::Lines, 1000000, "1,000,000 characters in lines"},
   };
   for (const TRun& run : runs) {
-    const std::string sent = varnock::bench::SentText(run.shape, run.chars, rng);
+    const std::string sent = varnock::bench::SentText(run.shape, scale > 0 ? scale : run.chars, rng);
     const std::string printout = varnock::bench::Printout(sent, rng);
     TForm1 form(instance);  // at the size it opens with
     ShowWindow(form.handle(), SW_SHOW);

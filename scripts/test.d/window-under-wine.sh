@@ -43,11 +43,11 @@ status=0
 LANG=C.UTF-8 timeout 600 "$wine" "$driver" main "$(windows_path "$package/varnock.exe")" \
   "$(windows_path "$package/examples")" "$cli_line" >"$out/driver.txt" 2>&1 || status=$?
 cat "$out/driver.txt"
-if read -r x y width height < <(sed -n 's/^window: //p' "$out/driver.txt"); then
+if read -r x y width height process < <(sed -n 's/^window: //p' "$out/driver.txt"); then
   import -window root -crop "${width}x${height}+${x}+${y}" "$out/varnock-win32.png"
   echo "Picture of the window after Compare: ${out#"$root"/}/varnock-win32.png"
+  timeout 60 "$wine" "$driver" close "$process" || status=1
 fi
-timeout 60 "$wine" "$driver" close || status=1
 
 # The regional settings come from LANG when a program starts.
 LANG=de_DE.UTF-8 timeout 300 "$wine" "$driver" german "$(windows_path "$package/varnock.exe")" \

@@ -6,11 +6,11 @@
 //
 //   varnock_window_driver main VARNOCK.EXE EXAMPLES-FOLDER "LINE OF varnock-cli"
 //       the cases below; leaves the window open after a Compare with marks and prints
-//       "window: X Y WIDTH HEIGHT" (its screen rectangle) for a screenshot
+//       "window: X Y WIDTH HEIGHT PROCESS" (its screen rectangle) for a screenshot
 //   varnock_window_driver german VARNOCK.EXE
 //       the decimal comma of German regional settings (run with LANG=de_DE.UTF-8)
-//   varnock_window_driver close
-//       closes the window left open and waits until its process has ended
+//   varnock_window_driver close PROCESS
+//       closes the window of that process and waits until the process has ended
 //
 // Prints "ok - ..." or "not ok - ..." per check and "N passed, N failed"; exit status 1
 // when a check failed.
@@ -61,12 +61,16 @@ void Check(bool ok, const std::string& name, const std::string& detail = {}) {
 template <typename T>
 std::string Shown(const T& value) {
   if constexpr (std::is_same_v<T, std::wstring> || std::is_same_v<T, std::u16string>) {
-    return "\"" + Narrow(value) + "\"";
+    std::string quoted = "\"";
+    quoted += Narrow(value);
+    return quoted += '"';
   } else if constexpr (std::is_same_v<T, std::string>) {
     return "\"" + value + "\"";
   } else if constexpr (std::is_same_v<T, RECT>) {
-    return "(" + std::to_string(value.left) + "," + std::to_string(value.top) + " " +
-           std::to_string(value.right - value.left) + "x" + std::to_string(value.bottom - value.top) + ")";
+    char shown[64];
+    std::snprintf(shown, sizeof shown, "(%ld,%ld %ldx%ld)", value.left, value.top, value.right - value.left,
+                  value.bottom - value.top);
+    return shown;
   } else {
     std::ostringstream out;
     out << value;
@@ -122,9 +126,9 @@ class TWindow {
       throw std::runtime_error("varnock.exe showed no window within two minutes");
   }
 
-  // A window left open by an earlier run.
-  bool Find() {
-    form_ = FindForm(0);
+  // The window of a process started by an earlier run.
+  bool Find(DWORD processId) {
+    form_ = FindForm(processId);
     if (form_ == nullptr) return false;
     GetWindowThreadProcessId(form_, &process_.dwProcessId);
     process_.hProcess = OpenProcess(SYNCHRONIZE | PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE,
@@ -261,7 +265,7 @@ class TWindow {
       auto* s = reinterpret_cast<TSearch*>(param);
       DWORD pid = 0;
       GetWindowThreadProcessId(w, &pid);
-      if ((s->process == 0 || pid == s->process) && ClassName(w) == FormClassName) s->found = w;
+      if (pid == s->process && ClassName(w) == FormClassName) s->found = w;
       return TRUE;
     }, reinterpret_cast<LPARAM>(&search));
     return search.found;
@@ -673,7 +677,10 @@ int main(int argc, char** argv) {
       Check(last.taken && !last.messageBox, "Compare on examples/decoder-c.txt");
       RECT outer;
       GetWindowRect(window.form(), &outer);
-      std::printf("window: %ld %ld %ld %ld\n", outer.left, outer.top, outer.right - outer.left, outer.bottom - outer.top);
+      DWORD process = 0;
+      GetWindowThreadProcessId(window.form(), &process);
+      std::printf("window: %ld %ld %ld %ld %lu\n", outer.left, outer.top, outer.right - outer.left,
+                  outer.bottom - outer.top, process);
       return Finish();
     }
     if (mode == "german" && argc == 3) {
@@ -687,11 +694,11 @@ int main(int argc, char** argv) {
       window.Close();
       return Finish();
     }
-    if (mode == "close" && argc == 2) {
-      if (window.Find()) window.Close();
+    if (mode == "close" && argc == 3) {
+      if (window.Find(static_cast<DWORD>(std::stoul(argv[2])))) window.Close();
       return 0;
     }
-    std::fprintf(stderr, "usage: varnock_window_driver main EXE EXAMPLES LINE | german EXE | close\n");
+    std::fprintf(stderr, "usage: varnock_window_driver main EXE EXAMPLES LINE | german EXE | close PROCESS\n");
     return 2;
   } catch (const std::exception& error) {
     Check(false, "driver", error.what());
