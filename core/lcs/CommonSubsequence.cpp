@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lcs/Lcs.h"
+#include "lcs/ThreadPolicy.h"
 
 // Hirschberg's divide and conquer: halve the longer sequence, find where an optimal
 // path crosses the halfway row from a forward and a backward LCS row, and solve the two
@@ -28,8 +29,6 @@ namespace {
 constexpr std::size_t kDirectCells = 1024;
 // Slack of the first band a split tries, in codes on either side of the straight line.
 constexpr std::int64_t kFirstSlack = 64;
-// Word steps from which the forward and backward passes of a split run side by side.
-constexpr std::size_t kParallelWordSteps = std::size_t{1} << 17;
 
 using Codes = std::span<const std::uint8_t>;
 
@@ -152,7 +151,7 @@ class Solver {
     };
     std::vector<std::uint64_t> forward, backward;
     // Side by side only when allowed; each pass then holds match masks of its own.
-    if (maxThreads_ < 2 || wordSteps < kParallelWordSteps) {
+    if (maxThreads_ < 2 || !SecondThreadPays(TSharedWork::SplitPasses, wordSteps)) {
       forward = pass(columns, head);
       backward = pass(reversedColumns, reversedTail);
     } else {

@@ -19,8 +19,10 @@
 namespace varnock {
 
 // Threads one comparison may take on this machine: two where it has two CPUs or more,
-// else one. The count and the alignment take the second only for the work where it pays
-// (long passes over texts that are not alike); everything else runs on the caller's.
+// else one. The count and the alignment take the second only for work where it pays,
+// so that a comparison is never slower than on the caller's thread alone, on a free
+// machine or a busy one; measured so far, that is nowhere (a printout's count lost most,
+// up to three times as slow), so today every comparison runs on the caller's thread.
 unsigned ComparisonThreads();
 
 // What a comparison gives besides the count. Each part holds memory in proportion to
