@@ -3,21 +3,15 @@
 #include <commctrl.h>
 #include <richedit.h>
 #include <richole.h>
-#include <tom.h>
 
 #include <utility>
 
 #include "Wide.h"
-#include "common/MarkStyle.h"
 
 namespace varnock::win32 {
 namespace {
 
 using varnock::ui::TBoxMark;
-using varnock::ui::TMarkRun;
-
-// {8CC497C0-A1DF-11CE-8098-00AA0047BE5D}, which MinGW's libuuid lacks.
-constexpr GUID IidTextDocument = {0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
 
 // Tells the control what to take from the clipboard or a drop: Unicode text only, so
 // that fonts, colours and pictures stay behind. One object serves every box.
@@ -53,64 +47,43 @@ class TPlainTextOnly : public IRichEditOleCallback {
 
 TPlainTextOnly plainTextOnly;
 
-COLORREF Colour(varnock::ui::TRgb c) { return RGB(c.red, c.green, c.blue); }
-
-// The character format of a kind of mark; TMarkKind::None is the box's own look.
-CHARFORMAT2W MarkFormat(TMarkKind kind) {
-  CHARFORMAT2W format{};
-  format.cbSize = sizeof format;
-  format.dwMask = CFM_BACKCOLOR | CFM_COLOR | CFM_STRIKEOUT | CFM_UNDERLINE;
-  if (kind == TMarkKind::None) {
-    format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
-    return format;
+// Messages before which the marks come off the text: whatever may change the text moves
+// characters under them or lets new text take their format (typing, deleting, Enter,
+// pasting, cutting, undo and redo, input methods, setting the text), and a new font is
+// laid over every format. A message that then changes nothing gets the marks back.
+bool MayChangeText(UINT message, WPARAM key) {
+  switch (message) {
+    case WM_CHAR:
+      // Printable characters, and the control characters that edit: Backspace, Tab, line
+      // feed, Enter, and Ctrl+V, X, Y, Z.
+      return key >= 0x20 || key == 0x08 || key == 0x09 || key == 0x0A || key == 0x0D || key == 0x16 ||
+             key == 0x18 || key == 0x19 || key == 0x1A;
+    case WM_KEYDOWN: {
+      const bool control = GetKeyState(VK_CONTROL) < 0;
+      const bool shift = GetKeyState(VK_SHIFT) < 0;
+      return key == VK_BACK || key == VK_DELETE || key == VK_RETURN ||
+             (control && (key == 'V' || key == 'X' || key == 'Y' || key == 'Z')) || (shift && key == VK_INSERT);
+    }
+    case WM_SYSKEYDOWN:
+      return key == VK_BACK;  // Alt+Backspace: undo
+    case WM_IME_CHAR:
+    case WM_IME_COMPOSITION:
+    case WM_PASTE:
+    case WM_CUT:
+    case WM_CLEAR:
+    case WM_UNDO:
+    case EM_UNDO:
+    case EM_REDO:
+    case EM_REPLACESEL:
+    case EM_PASTESPECIAL:
+    case WM_SETTEXT:
+    case EM_SETTEXTEX:
+    case EM_STREAMIN:
+    case WM_SETFONT:
+      return true;
   }
-  const varnock::ui::TMarkStyle style = varnock::ui::MarkStyle(kind);
-  format.crBackColor = Colour(style.background);
-  format.crTextColor = Colour(style.foreground);
-  if (style.strikeOut) format.dwEffects |= CFE_STRIKEOUT;
-  if (style.underline) format.dwEffects |= CFE_UNDERLINE;
-  return format;
+  return false;
 }
-
-// While it lives, the box's formats change quietly: nothing is drawn until the end, the
-// changes stay out of the undo history, and the user's selection and scroll position
-// come back as they were.
-class TQuietFormatting {
- public:
-  TQuietFormatting(HWND box, bool& marking) : box_(box), marking_(marking) {
-    marking_ = true;
-    SendMessageW(box_, WM_SETREDRAW, FALSE, 0);
-    SendMessageW(box_, EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&selection_));
-    SendMessageW(box_, EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll_));
-    IRichEditOle* ole = nullptr;
-    SendMessageW(box_, EM_GETOLEINTERFACE, 0, reinterpret_cast<LPARAM>(&ole));
-    if (ole != nullptr) {
-      ole->QueryInterface(IidTextDocument, reinterpret_cast<void**>(&document_));
-      ole->Release();
-    }
-    if (document_ != nullptr) document_->Undo(tomSuspend, nullptr);
-  }
-  ~TQuietFormatting() {
-    if (document_ != nullptr) {
-      document_->Undo(tomResume, nullptr);
-      document_->Release();
-    }
-    SendMessageW(box_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&selection_));
-    SendMessageW(box_, EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&scroll_));
-    SendMessageW(box_, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(box_, nullptr, TRUE);
-    marking_ = false;
-  }
-  TQuietFormatting(const TQuietFormatting&) = delete;
-  TQuietFormatting& operator=(const TQuietFormatting&) = delete;
-
- private:
-  HWND box_;
-  bool& marking_;
-  CHARRANGE selection_{};
-  POINT scroll_{};
-  ITextDocument* document_ = nullptr;
-};
 
 }  // namespace
 
@@ -127,6 +100,7 @@ TTextBox::TTextBox(HWND parent, int id, HWND toolTip) : toolTip_(toolTip) {
   SendMessageW(box_, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
   SendMessageW(box_, EM_SETEVENTMASK, 0, ENM_CHANGE);
   SendMessageW(box_, EM_SETOLECALLBACK, 0, reinterpret_cast<LPARAM>(&plainTextOnly));
+  marksView_ = std::make_unique<TMarksView>(box_);
   SetWindowSubclass(box_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
 
   TOOLINFOW tool{};
@@ -156,12 +130,6 @@ std::u16string TTextBox::Text() const {
 void TTextBox::SetFont(HFONT font) {
   font_ = font;
   SendMessageW(box_, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-  // A new font is laid over all the text: the marks go on top again.
-  if (!marks_.empty()) {
-    std::vector<TBoxMark> marks = std::move(marks_);
-    marks_.clear();
-    ShowMarks(std::move(marks));
-  }
 }
 
 void TTextBox::SetText(const std::u16string& text) {
@@ -176,33 +144,20 @@ void TTextBox::Select(int start, int end) {
 
 void TTextBox::ShowMarks(std::vector<TBoxMark> marks) {
   ClearMarks();
-  marks_ = std::move(marks);
-  if (marks_.empty()) return;
-  const CHARFORMAT2W formats[] = {MarkFormat(TMarkKind::None), MarkFormat(TMarkKind::Missed),
-                                  MarkFormat(TMarkKind::Garbled), MarkFormat(TMarkKind::Extra),
-                                  MarkFormat(TMarkKind::WrongShift)};
-  TQuietFormatting quiet(box_, marking_);
-  // In box order: each run splits the unmarked rest behind it, which stays cheap.
-  for (const TMarkRun& run : varnock::ui::MarkRuns(marks_)) {
-    CHARRANGE range{run.start, run.end};
-    SendMessageW(box_, EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-    SendMessageW(box_, EM_SETCHARFORMAT, SCF_SELECTION,
-                 reinterpret_cast<LPARAM>(&formats[static_cast<int>(run.kind)]));
-  }
+  marksView_->Show(std::move(marks));
 }
 
 void TTextBox::ClearMarks() {
-  if (marks_.empty()) return;
-  marks_.clear();
+  if (marks().empty()) return;
   shownTip_ = -1;
   SendMessageW(toolTip_, TTM_POP, 0, 0);
-  const CHARFORMAT2W plain = MarkFormat(TMarkKind::None);
-  TQuietFormatting quiet(box_, marking_);
-  SendMessageW(box_, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&plain));
+  marksView_->Clear();
 }
 
 void TTextBox::OnChange() {
-  if (!marking_) ClearMarks();
+  if (!marksView_->OnTextChanged()) return;
+  shownTip_ = -1;
+  SendMessageW(toolTip_, TTM_POP, 0, 0);
 }
 
 // The cell a character takes in the box: from its left edge to the next character's,
@@ -223,13 +178,13 @@ RECT TTextBox::CharacterRect(int position) const {
 }
 
 const TBoxMark* TTextBox::MarkUnder(POINT client) const {
-  if (marks_.empty()) return nullptr;
+  if (marks().empty()) return nullptr;
   // The caret position nearest the point lies before or after the character under it.
   POINTL point{client.x, client.y};
   const auto caret = static_cast<int>(SendMessageW(box_, EM_CHARFROMPOS, 0, reinterpret_cast<LPARAM>(&point)));
   for (const int position : {caret, caret - 1}) {
     if (position < 0) continue;
-    const TBoxMark* mark = varnock::ui::MarkAt(marks_, position);
+    const TBoxMark* mark = varnock::ui::MarkAt(marks(), position);
     const RECT cell = CharacterRect(position);
     if (mark != nullptr && PtInRect(&cell, client)) return mark;
   }
@@ -247,10 +202,27 @@ std::wstring TTextBox::ToolTipAtCursor() const {
 LRESULT CALLBACK TTextBox::SubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                         DWORD_PTR self) {
   auto* textBox = reinterpret_cast<TTextBox*>(self);
+  if (message == WM_NCDESTROY) {
+    textBox->marksView_->Detach();
+    RemoveWindowSubclass(box, SubclassProc, 1);
+    return DefSubclassProc(box, message, wParam, lParam);
+  }
+  // Messages sent from inside one (by the box's handling or by the marks) pass untouched.
+  const bool outermost = textBox->depth_++ == 0;
+  if (outermost && MayChangeText(message, wParam)) textBox->marksView_->TakeOff();
+  const LRESULT result = textBox->Handle(message, wParam, lParam);
+  // Scrolled, resized, wrapped anew, or an edit that changed nothing: what is in view now
+  // carries its marks.
+  if (outermost && message != WM_DESTROY) textBox->marksView_->FollowView();
+  --textBox->depth_;
+  return result;
+}
+
+LRESULT TTextBox::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE: {
       // A tab has no Baudot code: Tab moves on to the next control instead of typing one.
-      LRESULT code = DefSubclassProc(box, message, wParam, lParam);
+      LRESULT code = DefSubclassProc(box_, message, wParam, lParam);
       const auto* msg = reinterpret_cast<const MSG*>(lParam);
       code &= ~DLGC_WANTTAB;
       if (msg != nullptr && msg->message == WM_KEYDOWN && msg->wParam == VK_TAB) code &= ~DLGC_WANTMESSAGE;
@@ -259,37 +231,34 @@ LRESULT CALLBACK TTextBox::SubclassProc(HWND box, UINT message, WPARAM wParam, L
     case WM_PASTE:
       // Unicode text only. Windows' control also asks QueryAcceptData above (which covers
       // drops); Wine's asks it for nothing, so the paste commands come here as well.
-      SendMessageW(box, EM_PASTESPECIAL, CF_UNICODETEXT, 0);
+      SendMessageW(box_, EM_PASTESPECIAL, CF_UNICODETEXT, 0);
       return 0;
     case WM_KEYDOWN: {
       const bool control = GetKeyState(VK_CONTROL) < 0;
       const bool shift = GetKeyState(VK_SHIFT) < 0;
       if ((control && !shift && wParam == 'V') || (shift && !control && wParam == VK_INSERT)) {
-        SendMessageW(box, WM_PASTE, 0, 0);
+        SendMessageW(box_, WM_PASTE, 0, 0);
         return 0;
       }
       break;
     }
     case WM_SETTEXT: {
-      const LRESULT result = DefSubclassProc(box, message, wParam, lParam);
-      textBox->OnChange();
+      const LRESULT result = DefSubclassProc(box_, message, wParam, lParam);
+      OnChange();
       return result;
     }
     case WM_MOUSEMOVE: {
       // A new character under the mouse: the tooltip shows anew, with its own words.
-      const TBoxMark* mark = textBox->MarkUnder(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
+      const TBoxMark* mark = MarkUnder(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       const int under = mark != nullptr ? mark->position : -1;
-      if (under != textBox->shownTip_) {
-        textBox->shownTip_ = under;
-        SendMessageW(textBox->toolTip_, TTM_POP, 0, 0);
+      if (under != shownTip_) {
+        shownTip_ = under;
+        SendMessageW(toolTip_, TTM_POP, 0, 0);
       }
       break;
     }
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(box, SubclassProc, 1);
-      break;
   }
-  return DefSubclassProc(box, message, wParam, lParam);
+  return DefSubclassProc(box_, message, wParam, lParam);
 }
 
 }  // namespace varnock::win32

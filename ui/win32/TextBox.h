@@ -1,14 +1,16 @@
 #pragma once
 // One text box of the window: a rich-edit control (Msftedit's RICHEDIT50W) that takes
 // plain text only, however it comes in, and shows the marks of a comparison as character
-// formats: laid on the text without entering its undo history, taken away as soon as
-// the text changes and they would sit on the wrong characters.
+// formats (MarksView.h), which the box's own messages keep in step with its view and its
+// edits, with a tooltip saying what the mark under the mouse means.
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "MarksView.h"
 #include "common/MarksModel.h"
 
 namespace varnock::win32 {
@@ -39,7 +41,7 @@ class TTextBox {
   // Replaces the marks; `marks` in box order.
   void ShowMarks(std::vector<varnock::ui::TBoxMark> marks);
   void ClearMarks();
-  const std::vector<varnock::ui::TBoxMark>& marks() const { return marks_; }
+  const std::vector<varnock::ui::TBoxMark>& marks() const { return marksView_->marks(); }
 
   // The tooltip for the character under the mouse: what happened to it, or empty.
   std::wstring ToolTipAtCursor() const;
@@ -51,16 +53,16 @@ class TTextBox {
  private:
   static LRESULT CALLBACK SubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR id, DWORD_PTR self);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   const varnock::ui::TBoxMark* MarkUnder(POINT client) const;
   RECT CharacterRect(int position) const;
-  void SetAllFormats(const void* format);
 
   HWND box_ = nullptr;
   HWND toolTip_ = nullptr;
   HFONT font_ = nullptr;
-  std::vector<varnock::ui::TBoxMark> marks_;
-  bool marking_ = false;                // formats being changed by the box itself
-  int shownTip_ = -1;                   // position of the mark whose tooltip is up, or -1
+  std::unique_ptr<TMarksView> marksView_;
+  int depth_ = 0;        // messages of the box being handled, one inside another
+  int shownTip_ = -1;    // position of the mark whose tooltip is up, or -1
 };
 
 }  // namespace varnock::win32
