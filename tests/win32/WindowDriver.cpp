@@ -202,6 +202,20 @@ class TWindow {
     return pattern;
   }
 
+  // The font of the character at a box position: face and height in twips.
+  std::string FontAt(int id, int position) const {
+    const HWND box = Control(id);
+    TRemoteBuffer remote(process(), sizeof(CHARFORMAT2W));
+    SendMessageW(box, EM_SETSEL, position, position + 1);
+    CHARFORMAT2W format{};
+    format.cbSize = sizeof format;
+    remote.Write(&format, sizeof format);
+    SendMessageW(box, EM_GETCHARFORMAT, SCF_SELECTION, remote.param());
+    remote.Read(&format, sizeof format);
+    SendMessageW(box, EM_SETSEL, 0, 0);
+    return Narrow(std::wstring(format.szFaceName)) + " " + std::to_string(format.yHeight);
+  }
+
   std::pair<int, int> Selection(int id) const {
     TRemoteBuffer remote(process(), sizeof(CHARRANGE));
     CHARRANGE range{-1, -1};
@@ -490,6 +504,9 @@ void CompareCases(const TWindow& w, const std::string& examples, const std::stri
       {"lower case, dropped glyphs, a lost shift, extras", u"cq de|dl2kvw\n\n599 tnx \u00ABfer\u00BB",
        u"CQ DX DL2VW 5O9 TNX FERQQ", L"Chars: 19     Errs: 2     CER: 0.1053     BER: 0.0220",
        "....g....m.................", "....g........s.........xx"},
+      {"marks of one line with glyphs beyond ASCII between them", u"RYRY \u00ABRYRY\u00BB RYRY",
+       u"RTRY \u00ABRYRY\u00BB RYRT", L"Chars: 12     Errs: 2     CER: 0.1667     BER: 0.0358", ".g.............g",
+       ".g.............g"},
       {"examples/decoder-a.txt as varnock-cli counts it", ReadFileUtf8(examples + "/expected.txt"),
        ReadFileUtf8(examples + "/decoder-a.txt"), std::wstring(cliLine.begin(), cliLine.end()), "", ""},
   };
@@ -501,6 +518,9 @@ void CompareCases(const TWindow& w, const std::string& examples, const std::stri
     const RECT label = RectInParent(w.Control(IdLabel1));
     const RECT strip = RectInParent(w.Control(IdPanel3));
     Check(label.right <= strip.right - strip.left, name + ": the status line fits its strip");
+    // Marks change the look of the characters, never the characters.
+    Equal(name + ": RichEdit1 holds its text", w.BoxText(IdRichEdit1), AsBoxHolds(c.expected));
+    Equal(name + ": RichEdit2 holds its text", w.BoxText(IdRichEdit2), AsBoxHolds(c.received));
     const std::string e = w.Marks(IdRichEdit1), r = w.Marks(IdRichEdit2);
     if (!c.expectedMarks.empty()) {
       Equal(name + ": marks in RichEdit1", e, c.expectedMarks);
@@ -527,6 +547,9 @@ void CompareCases(const TWindow& w, const std::string& examples, const std::stri
   Compare(w, u"RYRY ABC", u"RYTY AC Q");
   Equal("marks before an edit, RichEdit1", w.Marks(IdRichEdit1), std::string("..g...m."));
   Equal("marks before an edit, RichEdit2", w.Marks(IdRichEdit2), std::string("..g.....x"));
+  // Marks of one line go on together, with the text put back marked: it keeps its font.
+  Equal("a marked character keeps the box's font", w.FontAt(IdRichEdit1, 2), w.FontAt(IdRichEdit1, 0));
+  Equal("so does one between marks", w.FontAt(IdRichEdit1, 4), w.FontAt(IdRichEdit1, 0));
   SendMessageW(w.Control(IdRichEdit2), WM_CHAR, L'Z', 1);
   Equal("typing into RichEdit2 takes its marks away", w.Marks(IdRichEdit2), std::string(10, '.'));
   Equal("RichEdit1 keeps its marks", w.Marks(IdRichEdit1), std::string("..g...m."));
