@@ -1,10 +1,11 @@
 // How the window keeps up with long texts: the time of one keystroke in a box holding
-// one 200,000-character line (and the same text broken into lines), before and after a
-// Compare; and the time of Compare itself on a 200,000-character printout with about 2 %
-// errors, split into the count, the alignment and the rest. Runs on Qt's offscreen
-// platform; prints one line per figure (the median of several runs, in milliseconds).
+// one 200,000-character line (and the same text broken into lines, and a million
+// characters in lines), before and after a Compare; and the time of Compare itself on a
+// printout with about 2 % errors, split into the count, the alignment and the rest. Runs
+// on Qt's offscreen platform; prints one line per figure (the median of several runs, in
+// milliseconds).
 //
-// Run: QT_QPA_PLATFORM=offscreen build-bench/bench/window/varnock_window_bench
+// Run: QT_QPA_PLATFORM=offscreen build/bench/varnock_window_bench [words|nospace|lines|million ...]
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,22 +26,22 @@
 
 namespace {
 
-constexpr int kChars = 200000;
-
 using varnock::bench::TShape;
 
-const char* ShapeName(TShape shape) {
-  switch (shape) {
-    case TShape::Lines: return "200,000 characters in lines";
-    case TShape::OneLineOfWords: return "one 200,000-character line of words";
-    case TShape::OneLineNoSpaces: return "one 200,000-character line, no spaces";
-  }
-  return "";
-}
-
-QString SentText(TShape shape, std::mt19937& rng) {
-  return QString::fromLatin1(varnock::bench::SentText(shape, kChars, rng));
-}
+// The texts of Win32WindowBench.cpp, each from the same seed, so that both windows get the
+// same characters.
+struct TText {
+  TShape shape;
+  int chars;
+  const char* key;
+  const char* name;
+};
+const TText kTexts[] = {
+    {TShape::OneLineOfWords, 200000, "words", "one 200,000-character line of words"},
+    {TShape::OneLineNoSpaces, 200000, "nospace", "one 200,000-character line, no spaces"},
+    {TShape::Lines, 200000, "lines", "200,000 characters in lines"},
+    {TShape::Lines, 1000000, "million", "1,000,000 characters in lines"},
+};
 
 QString Printout(const QString& sent, std::mt19937& rng) {
   return QString::fromLatin1(varnock::bench::Printout(sent.toStdString(), rng));
@@ -99,9 +101,16 @@ void Report(const char* what, double ms) { std::printf("%-68s %10.1f ms\n", what
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  std::mt19937 rng(2026);
-  for (const TShape shape : {TShape::OneLineNoSpaces, TShape::OneLineOfWords, TShape::Lines}) {
-    const QString sent = SentText(shape, rng);
+  const auto wanted = [&](const char* key) {
+    if (argc <= 1) return true;
+    for (int k = 1; k < argc; ++k)
+      if (std::strcmp(argv[k], key) == 0) return true;
+    return false;
+  };
+  for (const TText& text : kTexts) {
+    if (!wanted(text.key)) continue;
+    std::mt19937 rng(2026);
+    const QString sent = QString::fromLatin1(varnock::bench::SentText(text.shape, text.chars, rng));
     const QString printout = Printout(sent, rng);
     TForm1 form;  // at the size it opens with
     form.show();
@@ -109,7 +118,7 @@ int main(int argc, char** argv) {
     RichEdit1(form)->setPlainText(sent);
     RichEdit2(form)->setPlainText(printout);
     QApplication::processEvents();
-    const std::string kind = ShapeName(shape);
+    const std::string kind = text.name;
     Report(("keystroke, " + kind + ", before Compare").c_str(), KeystrokeMs(RichEdit2(form), 9));
     Report(("Compare, " + kind).c_str(), CompareMs(form, 3));
     // Where Compare's time goes: the core's parts on the same boxes.
@@ -129,6 +138,7 @@ int main(int argc, char** argv) {
              }, 3));
     }
     std::printf("  status line: %s\n", qPrintable(Label1(form)->text()));
+    std::fflush(stdout);
     Report(("keystroke, " + kind + ", after Compare").c_str(), KeystrokeMs(RichEdit2(form), 9));
   }
   return 0;
