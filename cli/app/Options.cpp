@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "input/InputFile.h"
+#include "platform/Platform.h"
 
 namespace varnock::cli {
 namespace {
@@ -106,12 +107,6 @@ constexpr TChoices<TColorMode, 3> kColorModes = {{{"auto", TColorMode::Auto},
                                                  {"always", TColorMode::Always},
                                                  {"never", TColorMode::Never}}};
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 // A transformer for a value from a short list, any case: it hands CLI11 the enum's
 // number, which CLI11 stores in the option's enum; anything else is refused with the list.
 template <class T, std::size_t N>
@@ -119,7 +114,7 @@ CLI::Validator Choice(const TChoices<T, N>& choices) {
   return CLI::Validator(
       [&choices](std::string& value) -> std::string {
         for (const auto& [name, v] : choices)
-          if (Lower(value) == name) {
+          if (platform::LowerAscii(value) == name) {
             value = std::to_string(static_cast<int>(v));
             return {};
           }
@@ -136,9 +131,9 @@ TNoArguments::TNoArguments()
     : TUsageError("Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
                   "Try 'varnock-cli --help' for more.") {}
 
-std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
+std::optional<TCliOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
   if (argc <= 1) throw TNoArguments();
-  TOptions options;
+  TCliOptions options;
   std::string maxCer, html;
 
   CLI::App app{kDescription, "varnock-cli"};

@@ -11,7 +11,7 @@
 
 #include "app/ExitStatus.h"
 #include "app/Options.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 #include "input/InputFile.h"
 #include "input/Loader.h"
 #include "report/DiffReport.h"
@@ -78,7 +78,7 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
         bool outIsTerminal) {
   std::ostream& out = checkedOut.stream();
   try {
-    const std::optional<TOptions> options = ParseOptions(argc, argv, out);
+    const std::optional<TCliOptions> options = ParseOptions(argc, argv, out);
     if (!options) {  // --help, --version
       checkedOut.Check();
       return static_cast<int>(TExitStatus::Ok);
