@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-namespace varnock {
+namespace varnock::platform {
 
 // what() names the problem in one line, with the option it concerns.
 class TUsageError : public std::runtime_error {
@@ -13,4 +13,4 @@ class TUsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-}  // namespace varnock
+}  // namespace varnock::platform

@@ -128,7 +128,7 @@ CLI::Validator Choice(const TChoices<T, N>& choices) {
 }  // namespace
 
 TNoArguments::TNoArguments()
-    : TUsageError("Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
+    : platform::TUsageError("Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
                   "Try 'varnock-cli --help' for more.") {}
 
 std::optional<TCliOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
@@ -191,16 +191,16 @@ std::optional<TCliOptions> ParseOptions(int argc, const char* const* argv, std::
     app.exit(e, out, out);
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    throw TUsageError(e.what());
+    throw platform::TUsageError(e.what());
   }
   for (const CLI::Option* o : {maxCerOption, encodingOption, colorOption, htmlOption, unknownOption})
     if (o->count() > 1)
-      throw TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
+      throw platform::TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
                         " times; give it once");
 
   // One JSON document must stay one document.
   if (options.diff && options.json)
-    throw TUsageError("--diff and --json cannot be combined: both write to standard output");
+    throw platform::TUsageError("--diff and --json cannot be combined: both write to standard output");
   if (maxCerOption->count() > 0) {
     float rate = 0;
     RateProblem(maxCer, &rate);
@@ -210,7 +210,7 @@ std::optional<TCliOptions> ParseOptions(int argc, const char* const* argv, std::
 
   auto stdinUses = std::count(options.received.begin(), options.received.end(), StdinName);
   if (options.expected == StdinName) ++stdinUses;
-  if (stdinUses > 1) throw TUsageError("standard input ('-') can be read only once");
+  if (stdinUses > 1) throw platform::TUsageError("standard input ('-') can be read only once");
   return options;
 }
 

@@ -15,7 +15,7 @@
 namespace varnock::cli {
 
 // No arguments at all: the usage line and where to read more, not an error message.
-class TNoArguments : public TUsageError {
+class TNoArguments : public platform::TUsageError {
  public:
   TNoArguments();
 };
@@ -35,7 +35,7 @@ struct TCliOptions {
 };
 
 // Parses argv. Writes --help or --version to `out` and returns nothing for them.
-// Throws TUsageError (platform/UsageError.h) for anything it cannot accept.
+// Throws platform::TUsageError (platform/UsageError.h) for anything it cannot accept.
 std::optional<TCliOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out);
 
 }  // namespace varnock::cli

@@ -87,7 +87,7 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
       std::vector<std::string> inputs = options->received;
       inputs.push_back(options->expected);
       if (const std::string problem = ReportTargetProblem(*options->html, inputs); !problem.empty())
-        throw TUsageError(problem);
+        throw platform::TUsageError(problem);
     }
     const std::string separator = platform::DecimalSeparator();
 

@@ -30,8 +30,8 @@ struct TAllOptions {
 // The decoders' names, once everything the later steps would refuse has been refused:
 // minutes of recordings are not made for a misspelt option.
 std::vector<std::string> CheckOptions(const TAllOptions& o) {
-  if (o.make.out.empty()) throw TUsageError("--out: the folder is required");
-  if (o.run.decoders.empty()) throw TUsageError("give at least one --decoder NAME='COMMAND'");
+  if (o.make.out.empty()) throw platform::TUsageError("--out: the folder is required");
+  if (o.run.decoders.empty()) throw platform::TUsageError("give at least one --decoder NAME='COMMAND'");
   run::RunOptions check;
   check.dir = o.make.out;
   for (const std::string& given : o.run.decoders) check.decoders.push_back(run::ParseDecoder(given));
@@ -40,7 +40,7 @@ std::vector<std::string> CheckOptions(const TAllOptions& o) {
   std::vector<std::string> names;
   for (const run::TDecoder& d : check.decoders) {
     // The folders make is about to write, which `run` would refuse once they are there.
-    if (RecordingsFolderClash(d.name, {})) throw TUsageError("a decoder cannot be named " + d.name);
+    if (RecordingsFolderClash(d.name, {})) throw platform::TUsageError("a decoder cannot be named " + d.name);
     names.push_back(d.name);
   }
   if (!o.report.compare.empty()) report::ParseCompare(o.report.compare, names);

@@ -1,6 +1,6 @@
 #pragma once
 // The make step's command-line values: SNR and channel lists, the bit rate as a
-// fraction, stop bits. Each parser throws TUsageError with the user's message.
+// fraction, stop bits. Each parser throws platform::TUsageError with the user's message.
 
 #include <cstdint>
 #include <optional>

@@ -46,10 +46,10 @@ TSignalSettings SignalSettings(const TMakeOptions& o) {
   s.keying.stopHalfBits = ParseStopBits(o.stopBits);
   s.keying.sampleRate = o.sampleRate;
   s.markHz = o.mark.value_or(kDefaults.markHz);
-  if (o.shift && !(*o.shift > 0)) throw TUsageError("--shift must be positive");
+  if (o.shift && !(*o.shift > 0)) throw platform::TUsageError("--shift must be positive");
   if (o.space) {
     if (o.shift && *o.space - s.markHz != *o.shift)
-      throw TUsageError("--space and --shift disagree: give one of them");
+      throw platform::TUsageError("--space and --shift disagree: give one of them");
     s.spaceHz = *o.space;
   } else {
     s.spaceHz = s.markHz + o.shift.value_or(kDefaults.spaceHz - kDefaults.markHz);
@@ -72,20 +72,20 @@ double ClippingStartsBelow(double levelDbfs, int sampleRate, double bandwidthHz)
 }  // namespace
 
 TPlan MakePlan(const TMakeOptions& o) {
-  if (o.out.empty()) throw TUsageError("--out: the folder is required");
+  if (o.out.empty()) throw platform::TUsageError("--out: the folder is required");
   TPlan plan;
   if (!o.suite.empty()) {
     if (!o.texts.empty() || !o.snr.empty())
-      throw TUsageError("--suite fixes the texts, SNRs, channels and seeds: give none of them");
+      throw platform::TUsageError("--suite fixes the texts, SNRs, channels and seeds: give none of them");
     plan = SuitePlan(o.suite);
     // The suite is defined with every setting at its default; only the format may change.
   } else {
-    if (o.texts.empty()) throw TUsageError("--text: give at least one text file (or --suite)");
-    if (o.snr.empty()) throw TUsageError("--snr: give the SNRs, e.g. -15:10:1 or none");
-    if (o.seeds < 1 || o.seeds > 1000) throw TUsageError("--seeds must be 1 to 1000");
+    if (o.texts.empty()) throw platform::TUsageError("--text: give at least one text file (or --suite)");
+    if (o.snr.empty()) throw platform::TUsageError("--snr: give the SNRs, e.g. -15:10:1 or none");
+    if (o.seeds < 1 || o.seeds > 1000) throw platform::TUsageError("--seeds must be 1 to 1000");
     const std::uint64_t lastSeed = o.firstSeed + static_cast<std::uint64_t>(o.seeds - 1);
     if (lastSeed < o.firstSeed)
-      throw TUsageError("--first-seed: " + std::to_string(o.firstSeed) + " and " + std::to_string(o.seeds - 1) +
+      throw platform::TUsageError("--first-seed: " + std::to_string(o.firstSeed) + " and " + std::to_string(o.seeds - 1) +
                         " seeds after it go past the last seed, " + std::to_string(UINT64_MAX));
     plan.signal = SignalSettings(o);
     plan.snrBandwidthHz = o.snrBandwidth;
@@ -108,7 +108,7 @@ TPlan MakePlan(const TMakeOptions& o) {
       // One file in texts/ each, also where case does not count.
       for (std::size_t i = 0; i + 1 < plan.texts.size(); ++i)
         if (SameNameIgnoringCase(plan.texts[i].name, plan.texts.back().name))
-          throw TUsageError("--text: two texts are named " + plan.texts[i].name +
+          throw platform::TUsageError("--text: two texts are named " + plan.texts[i].name +
                             (plan.texts[i].name == name ? "" : " and " + name));
     }
     for (const TChannel& channel : channels)
@@ -116,13 +116,13 @@ TPlan MakePlan(const TMakeOptions& o) {
         try {
           CheckSettings(plan.signal, channel, {SnrDb(snr), plan.snrBandwidthHz});
         } catch (const std::invalid_argument& e) {
-          throw TUsageError(e.what());
+          throw platform::TUsageError(e.what());
         }
       }
     PlanRecordings(plan, channels, snrs, seeds);
   }
   if (!ParseFormat(o.format, plan.format))
-    throw TUsageError("--format: expected wav, wav-float or flac: '" + o.format + "'");
+    throw platform::TUsageError("--format: expected wav, wav-float or flac: '" + o.format + "'");
   return plan;
 }
 

@@ -55,7 +55,7 @@ void AddMakeCommand(CLI::App& app);
 // Exit statuses of a make run.
 enum class TMakeStatus { Ok = 0, NotEncodable = 1, Failed = 2 };
 
-// The plan of a run. Throws TUsageError for bad options, and
+// The plan of a run. Throws platform::TUsageError for bad options, and
 // std::runtime_error for an unreadable text or a character it cannot send (the
 // message says which; see TextNotEncodable).
 TPlan MakePlan(const TMakeOptions& options);

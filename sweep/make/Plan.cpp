@@ -44,7 +44,7 @@ std::string RecordingId(const std::string& text, const TChannel& channel, const 
                         std::uint64_t seed) {
   const std::string id = text + RecordingIdTail(channel, snr, seed);
   if (id.size() > kMaxNameBytes)
-    throw TUsageError("the recording id '" + SafeName(id.substr(0, 40)) + "...' would be longer than " +
+    throw platform::TUsageError("the recording id '" + SafeName(id.substr(0, 40)) + "...' would be longer than " +
                       std::to_string(kMaxNameBytes) + " bytes: give the channel with fewer digits");
   return SafeName(id);
 }

@@ -55,8 +55,9 @@ void PlanRecordings(TPlan& plan, const std::vector<TChannel>& channels,
 // What follows the text's name in a recording id: "_poor_snr-12_seed2".
 std::string RecordingIdTail(const TChannel& channel, const TSnr& snr, std::uint64_t seed);
 
-// "fox_poor_snr-12_seed2": a name the folder's naming rule lets through. Throws TUsageError
-// when it would be too long for it (a custom channel given with very many digits).
+// "fox_poor_snr-12_seed2": a name the folder's naming rule lets through. Throws
+// platform::TUsageError when it would be too long for it (a custom channel given with very
+// many digits).
 std::string RecordingId(const std::string& text, const TChannel& channel, const TSnr& snr,
                         std::uint64_t seed);
 

@@ -9,7 +9,7 @@ namespace varnock::sweep::make {
 bool IsSuite(std::string_view name) { return name == "standard"; }
 
 TPlan SuitePlan(std::string_view name) {
-  if (!IsSuite(name)) throw TUsageError("--suite: unknown suite '" + std::string(name) + "' (standard)");
+  if (!IsSuite(name)) throw platform::TUsageError("--suite: unknown suite '" + std::string(name) + "' (standard)");
   TPlan plan;
   plan.suite = std::string(name);
   for (const std::string_view stem : {"ryry", "fox", "qso", "contest", "groups"}) {

@@ -80,10 +80,10 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   for (const auto& [path, option] : targets) {
     if (path->empty()) continue;
     if (const std::string problem = TargetProblem(platform::PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
-      throw TUsageError(std::string(option) + ": " + *path + " " + problem);
+      throw platform::TUsageError(std::string(option) + ": " + *path + " " + problem);
     for (const auto& [other, otherOption] : targets)
       if (other != path && *other == *path)
-        throw TUsageError(std::string(option) + " and " + otherOption + " name the same file");
+        throw platform::TUsageError(std::string(option) + " and " + otherOption + " name the same file");
   }
 
   const auto texts = ReadSentTexts(report.dir, report.recordings);
@@ -125,13 +125,13 @@ std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const 
   for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', comma + 1)) {
     const auto a = index(text.substr(0, comma)), b = index(text.substr(comma + 1));
     if (a && b) {
-      if (*a == *b) throw TUsageError("--compare: give two different decoders");
+      if (*a == *b) throw platform::TUsageError("--compare: give two different decoders");
       return {*a, *b};
     }
   }
   std::string known;
   for (const std::string& d : decoders) known += (known.empty() ? "" : ", ") + d;
-  throw TUsageError("--compare: '" + text + "' is not two of the decoders in the folder, A,B (" +
+  throw platform::TUsageError("--compare: '" + text + "' is not two of the decoders in the folder, A,B (" +
                         (known.empty() ? std::string("none") : known) + ")");
 }
 
@@ -160,7 +160,7 @@ void AddReportOptions(CLI::App& command, TReportOptions& o) {
 TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::ostream& err) {
   try {
     return Run(options, out);
-  } catch (const std::exception& e) {  // TUsageError, TFolderError, a file not written
+  } catch (const std::exception& e) {  // platform::TUsageError, TFolderError, a file not written
     err << kProgram << e.what() << '\n';
     return TReportStatus::BadUsage;
   }

@@ -62,7 +62,7 @@ bool StderrIsTerminal() {
 int Run(const TRunCommandLine& line) {
   const TShard shard = line.shard.empty() ? TShard{} : ParseShard(line.shard);
   if (line.list) {
-    if (!line.decoders.empty()) throw TUsageError("--list cannot be combined with --decoder");
+    if (!line.decoders.empty()) throw platform::TUsageError("--list cannot be combined with --decoder");
     return ListMissing(line.dir, *line.list, shard, std::cout, std::cerr);
   }
   RunOptions options;
@@ -103,7 +103,7 @@ void AddRunOptions(CLI::App& command, TRunCommandLine& line) {
 int RunCommandLine(const TRunCommandLine& line) {
   try {
     return Run(line);
-  } catch (const std::exception& e) {  // TUsageError, or the system refusing something
+  } catch (const std::exception& e) {  // platform::TUsageError, or the system refusing something
     std::cerr << "varnock-sweep run: " << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }

@@ -234,7 +234,7 @@ class Runner {
 void CheckNoClash(const std::vector<TDecoder>& decoders, const std::vector<TRecording>& recordings) {
   for (const TDecoder& decoder : decoders)
     if (const auto clash = RecordingsFolderClash(decoder.name, recordings))
-      throw TUsageError("--decoder: the name '" + decoder.name + "' is a folder of the recordings (" + *clash +
+      throw platform::TUsageError("--decoder: the name '" + decoder.name + "' is a folder of the recordings (" + *clash +
                         "); choose another");
 }
 
@@ -283,7 +283,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
         throw TFolderError(platform::Utf8FromPath(decoderDirs.back()) + ": cannot make the decoder's folder" +
                          (ec ? ": " + ec.message() : ""));
     }
-  } catch (const std::runtime_error& e) {  // TUsageError, TFolderError
+  } catch (const std::runtime_error& e) {  // platform::TUsageError, TFolderError
     err << kProgram << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }
@@ -388,7 +388,7 @@ int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std:
   try {
     CheckDecoderName(name);
     if (shard.index < 1 || shard.index > shard.count)
-      throw TUsageError("--shard: K must be from 1 to N");
+      throw platform::TUsageError("--shard: K must be from 1 to N");
     recordings = ReadManifest(dir).recordings;
   } catch (const std::runtime_error& e) {
     err << kProgram << e.what() << '\n';

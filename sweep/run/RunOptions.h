@@ -47,19 +47,19 @@ inline constexpr double kDefaultTimeoutSeconds = 600;
 // always fits beyond the time now, where 1e10 s would wrap round and end every decode at once.
 inline constexpr double kMaxTimeoutSeconds = 1e9;
 
-// "NAME=COMMAND", split at the first '='. Throws TUsageError for a missing '=', a bad NAME
-// or an empty COMMAND.
+// "NAME=COMMAND", split at the first '='. Throws platform::TUsageError for a missing '=',
+// a bad NAME or an empty COMMAND.
 TDecoder ParseDecoder(std::string_view given);
 
-// "K/N" in plain decimal digits, 1 <= K <= N. Throws TUsageError otherwise.
+// "K/N" in plain decimal digits, 1 <= K <= N. Throws platform::TUsageError otherwise.
 TShard ParseShard(std::string_view text);
 
-// Throws TUsageError naming the first problem: no decoder, a decoder name that is not a
-// safe folder name or is given twice, a time limit that is not a positive number of
-// seconds up to kMaxTimeoutSeconds, a shard out of range.
+// Throws platform::TUsageError naming the first problem: no decoder, a decoder name that
+// is not a safe folder name or is given twice, a time limit that is not a positive number
+// of seconds up to kMaxTimeoutSeconds, a shard out of range.
 void CheckRunOptions(const RunOptions& options);
 
-// Throws TUsageError when `name` cannot be a decoder's folder.
+// Throws platform::TUsageError when `name` cannot be a decoder's folder.
 void CheckDecoderName(std::string_view name);
 
 }  // namespace varnock::sweep::run

@@ -227,7 +227,7 @@ TEST(Lists, SnrListsAndRanges) {
   EXPECT_EQ(texts("-2.5:0:1"), "-2.5 -1.5 -0.5 ");
   EXPECT_EQ(texts("+3"), "3 ");
   for (const char* bad : {"", "x", "1:2", "1:2:0", "1:0:1", "1.0000001", "none,none", "1,,2"})
-    EXPECT_THROW(ParseSnrList(bad), TUsageError) << bad;
+    EXPECT_THROW(ParseSnrList(bad), platform::TUsageError) << bad;
 }
 
 TEST(Lists, BaudRatesAndChannels) {
@@ -241,7 +241,7 @@ TEST(Lists, BaudRatesAndChannels) {
     EXPECT_EQ(r.num, c.num) << c.text;
     EXPECT_EQ(r.den, c.den) << c.text;
   }
-  for (const char* bad : {"0", "-50", "1/0", "fast", "50/", "1.1234567"}) EXPECT_THROW(ParseBaud(bad), TUsageError) << bad;
+  for (const char* bad : {"0", "-50", "1/0", "fast", "50/", "1.1234567"}) EXPECT_THROW(ParseBaud(bad), platform::TUsageError) << bad;
 
   const std::vector<TChannel> channels = ParseChannelList("awgn,good,moderate,poor,flutter,custom:0:3");
   ASSERT_EQ(channels.size(), 6u);

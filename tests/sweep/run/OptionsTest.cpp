@@ -100,7 +100,7 @@ TEST(Shard, RefusesAnythingElse) {
   for (const char* text : {"", "1", "/", "1/", "/4", "0/4", "5/4", "1/0", "0/0", "-1/4", "+1/4",
                            "1/+4", " 1/4", "1/4 ", "1 /4", "1/4/2", "a/4", "1.0/4", "1/4x",
                            "99999999999/99999999999", "0x1/4"}) {
-    EXPECT_THROW(ParseShard(text), TUsageError) << '"' << text << '"';
+    EXPECT_THROW(ParseShard(text), platform::TUsageError) << '"' << text << '"';
   }
 }
 
@@ -120,7 +120,7 @@ TEST(DecoderOption, SplitsAtTheFirstEquals) {
 
 TEST(DecoderOption, RefusesWhatIsNotNameEqualsCommand) {
   for (const char* given : {"minimodem", "=cat", "../up=cat", "a/b=cat", "..=cat", "x=", "x=  "})
-    EXPECT_THROW(ParseDecoder(given), TUsageError) << given;
+    EXPECT_THROW(ParseDecoder(given), platform::TUsageError) << given;
 }
 
 TEST(RunOptionsCheck, RefusesWhatCannotRun) {
@@ -131,7 +131,7 @@ TEST(RunOptionsCheck, RefusesWhatCannotRun) {
   auto refused = [&](auto change) {
     RunOptions options = good;
     change(options);
-    EXPECT_THROW(CheckRunOptions(options), TUsageError);
+    EXPECT_THROW(CheckRunOptions(options), platform::TUsageError);
   };
   refused([](RunOptions& o) { o.decoders.clear(); });
   refused([](RunOptions& o) { o.decoders[1].name = "a"; });
