@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "input/InputFile.h"
+#include "platform/Platform.h"
 
 namespace varnock::cli {
 namespace {
@@ -106,12 +107,6 @@ constexpr TChoices<TColorMode, 3> kColorModes = {{{"auto", TColorMode::Auto},
                                                  {"always", TColorMode::Always},
                                                  {"never", TColorMode::Never}}};
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 // A transformer for a value from a short list, any case: it hands CLI11 the enum's
 // number, which CLI11 stores in the option's enum; anything else is refused with the list.
 template <class T, std::size_t N>
@@ -119,7 +114,7 @@ CLI::Validator Choice(const TChoices<T, N>& choices) {
   return CLI::Validator(
       [&choices](std::string& value) -> std::string {
         for (const auto& [name, v] : choices)
-          if (Lower(value) == name) {
+          if (platform::LowerAscii(value) == name) {
             value = std::to_string(static_cast<int>(v));
             return {};
           }
@@ -133,12 +128,12 @@ CLI::Validator Choice(const TChoices<T, N>& choices) {
 }  // namespace
 
 TNoArguments::TNoArguments()
-    : TUsageError("Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
+    : platform::TUsageError("Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
                   "Try 'varnock-cli --help' for more.") {}
 
-std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
+std::optional<TCliOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
   if (argc <= 1) throw TNoArguments();
-  TOptions options;
+  TCliOptions options;
   std::string maxCer, html;
 
   CLI::App app{kDescription, "varnock-cli"};
@@ -196,16 +191,16 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
     app.exit(e, out, out);
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    throw TUsageError(e.what());
+    throw platform::TUsageError(e.what());
   }
   for (const CLI::Option* o : {maxCerOption, encodingOption, colorOption, htmlOption, unknownOption})
     if (o->count() > 1)
-      throw TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
+      throw platform::TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
                         " times; give it once");
 
   // One JSON document must stay one document.
   if (options.diff && options.json)
-    throw TUsageError("--diff and --json cannot be combined: both write to standard output");
+    throw platform::TUsageError("--diff and --json cannot be combined: both write to standard output");
   if (maxCerOption->count() > 0) {
     float rate = 0;
     RateProblem(maxCer, &rate);
@@ -215,7 +210,7 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
 
   auto stdinUses = std::count(options.received.begin(), options.received.end(), StdinName);
   if (options.expected == StdinName) ++stdinUses;
-  if (stdinUses > 1) throw TUsageError("standard input ('-') can be read only once");
+  if (stdinUses > 1) throw platform::TUsageError("standard input ('-') can be read only once");
   return options;
 }
 

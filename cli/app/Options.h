@@ -7,25 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/UsageError.h"
 #include "report/Terminal.h"
 #include "varnock/Text.h"
 #include "varnock/TextToBaudot.h"
 
 namespace varnock::cli {
 
-// A bad command line. what() names the problem in one line.
-class TUsageError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 // No arguments at all: the usage line and where to read more, not an error message.
-class TNoArguments : public TUsageError {
+class TNoArguments : public platform::TUsageError {
  public:
   TNoArguments();
 };
 
-struct TOptions {
+struct TCliOptions {
   std::string expected;               // file name, "-" for standard input
   std::vector<std::string> received;  // one or more file names, "-" at most once overall
   bool json = false;                  // one JSON document instead of text
@@ -40,7 +35,7 @@ struct TOptions {
 };
 
 // Parses argv. Writes --help or --version to `out` and returns nothing for them.
-// Throws TUsageError for anything it cannot accept.
-std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out);
+// Throws platform::TUsageError (platform/UsageError.h) for anything it cannot accept.
+std::optional<TCliOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out);
 
 }  // namespace varnock::cli

@@ -10,7 +10,7 @@
 
 #include "app/ExitStatus.h"
 #include "app/Options.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 #include "input/InputFile.h"
 #include "input/Loader.h"
 #include "report/DiffReport.h"
@@ -84,7 +84,7 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
         bool outIsTerminal) {
   std::ostream& out = checkedOut.stream();
   try {
-    const std::optional<TOptions> options = ParseOptions(argc, argv, out);
+    const std::optional<TCliOptions> options = ParseOptions(argc, argv, out);
     if (!options) {  // --help, --version
       checkedOut.Check();
       return static_cast<int>(TExitStatus::Ok);
@@ -93,7 +93,7 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
       std::vector<std::string> inputs = options->received;
       inputs.push_back(options->expected);
       if (const std::string problem = ReportTargetProblem(*options->html, inputs); !problem.empty())
-        throw TUsageError(problem);
+        throw platform::TUsageError(problem);
     }
     const std::string separator = platform::DecimalSeparator();
 

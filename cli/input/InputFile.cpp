@@ -11,12 +11,7 @@
 #include <new>
 #include <system_error>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#endif
-
-#include "Platform.h"
+#include "platform/Platform.h"
 #include "varnock/Text.h"
 
 namespace varnock::cli {
@@ -53,12 +48,8 @@ std::string DisplayName(const std::string& name) {
 
 std::string ReadInput(const std::string& name) {
   try {
-    if (name == StdinName) {
-#ifdef _WIN32
-      _setmode(_fileno(stdin), _O_BINARY);  // line ends and 0x1A are data here
-#endif
-      return ReadAll(stdin, name, 0);
-    }
+    // Line ends and 0x1A are data here, which platform::UseBinaryStandardStreams sees to.
+    if (name == StdinName) return ReadAll(stdin, name, 0);
 
     const std::filesystem::path path = platform::PathFromUtf8(name);
     std::error_code ec;

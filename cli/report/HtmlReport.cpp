@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "Comparison.h"
-#include "Escape.h"
+#include "html/Comparison.h"
+#include "html/Escape.h"
 #include "input/InputFile.h"
 #include "report/Output.h"
 #include "varnock/Rates.h"

@@ -14,7 +14,7 @@
 #include <unistd.h>
 #endif
 
-#include "Platform.h"
+#include "platform/Platform.h"
 #include "input/InputFile.h"
 
 namespace varnock::cli {

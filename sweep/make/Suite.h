@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Plan.h"
+#include "make/Plan.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 
 // A text file of sweep/suite/, as built in.
 struct TSuiteFile {
@@ -23,4 +23,4 @@ const std::vector<TSuiteFile>& SuiteFiles();  // generated from sweep/suite/*.tx
 bool IsSuite(std::string_view name);
 TPlan SuitePlan(std::string_view name);
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "report/Format.h"
 
 #include <cstdio>
 #include <locale>

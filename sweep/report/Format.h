@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Summary.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
 

@@ -4,12 +4,12 @@
 
 #include <set>
 
-#include "Chart.h"
-#include "Comparison.h"
-#include "Escape.h"
-#include "Format.h"
-#include "Outputs.h"
-#include "Platform.h"
+#include "report/Chart.h"
+#include "html/Comparison.h"
+#include "html/Escape.h"
+#include "report/Format.h"
+#include "report/Outputs.h"
+#include "platform/Platform.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -54,7 +54,7 @@ void Intro(const TReport& report, std::string& page) {
   std::set<double> snrs;
   std::set<std::uint64_t> seeds;
   bool clean = false;
-  for (const run::TRecording& r : report.recordings) {
+  for (const TRecording& r : report.recordings) {
     if (r.snrDb) snrs.insert(*r.snrDb);
     else clean = true;
     if (r.seed) seeds.insert(*r.seed);
@@ -173,8 +173,8 @@ void Printouts(const TReport& report, std::string& page) {
                   "Unknown", "Time", "Status"},
                  3);
   for (const TPrintout& p : report.printouts) {
-    const run::TRecording& r = report.recordings[p.recording];
-    page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel), true) +
+    const TRecording& r = report.recordings[p.recording];
+    page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel.name), true) +
             Cell(SnrText(r.snrDb)) + Cell(r.seed ? std::to_string(*r.seed) : "");
     if (p.Scored())
       page += Cell(std::to_string(p.chars)) + Cell(std::to_string(p.errors)) + Cell(FormatRate(p.rates.cer)) +

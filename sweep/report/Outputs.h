@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "Summary.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
 

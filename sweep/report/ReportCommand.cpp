@@ -1,4 +1,4 @@
-#include "ReportCommand.h"
+#include "report/ReportCommand.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -9,12 +9,15 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "Format.h"
-#include "Outputs.h"
-#include "Printouts.h"
-#include "Summary.h"
-#include "run/RunErrors.h"
-#include "Platform.h"
+#include "folder/Decodes.h"
+#include "folder/Files.h"
+#include "folder/Layout.h"
+#include "platform/Platform.h"
+#include "platform/UsageError.h"
+#include "report/Format.h"
+#include "report/Outputs.h"
+#include "report/Printouts.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -34,9 +37,9 @@ std::string TargetProblem(const fs::path& target, const fs::path& dir, const std
   std::error_code ec;
   const fs::path file = fs::weakly_canonical(target, ec);
   if (ec) return {};
-  if (file == fs::weakly_canonical(dir / kManifestName, ec)) return "is the sweep's manifest";
-  std::vector<fs::path> inputs = {dir / "texts", dir / "audio"};
-  for (const std::string& d : decoders) inputs.push_back(dir / platform::PathFromUtf8(d));
+  if (file == fs::weakly_canonical(ManifestPath(dir), ec)) return "is the sweep's manifest";
+  std::vector<fs::path> inputs = {dir / kTextsFolder, dir / kAudioFolder};
+  for (const std::string& d : decoders) inputs.push_back(InFolder(dir, d));
   for (const fs::path& folder : inputs)
     if (file.parent_path() == fs::weakly_canonical(folder, ec)) return "is in " + platform::Utf8FromPath(folder) + ", an input";
   return {};
@@ -65,10 +68,10 @@ void WriteWhole(const fs::path& path, const std::string& content) {
 TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   TReport report;
   report.dir = platform::PathFromUtf8(options.dir);
-  report.recordings = run::ReadManifest(report.dir);
+  report.recordings = ReadManifest(report.dir).recordings;
   report.decoders = options.decoders.empty() ? FindDecoders(report.dir, report.recordings) : options.decoders;
   if (report.decoders.empty())
-    throw run::InputError(options.dir + ": no printouts yet (`varnock-sweep run` writes them)");
+    throw TFolderError(options.dir + ": no printouts yet (`varnock-sweep run` writes them)");
   std::optional<std::pair<std::size_t, std::size_t>> compare;
   if (!options.compare.empty()) compare = ParseCompare(options.compare, report.decoders);
 
@@ -77,10 +80,10 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   for (const auto& [path, option] : targets) {
     if (path->empty()) continue;
     if (const std::string problem = TargetProblem(platform::PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
-      throw run::UsageError(std::string(option) + ": " + *path + " " + problem);
+      throw platform::TUsageError(std::string(option) + ": " + *path + " " + problem);
     for (const auto& [other, otherOption] : targets)
       if (other != path && *other == *path)
-        throw run::UsageError(std::string(option) + " and " + otherOption + " name the same file");
+        throw platform::TUsageError(std::string(option) + " and " + otherOption + " name the same file");
   }
 
   const auto texts = ReadSentTexts(report.dir, report.recordings);
@@ -88,11 +91,11 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   Summarise(report, compare);
 
   WriteTerminal(report, out);
-  out.flush();
+  const auto outputProblem = platform::FlushProblem(out);
   if (!options.csv.empty()) WriteWhole(platform::PathFromUtf8(options.csv), CsvText(report));
   if (!options.json.empty()) WriteWhole(platform::PathFromUtf8(options.json), JsonText(report));
   if (!options.html.empty()) WriteWhole(platform::PathFromUtf8(options.html), HtmlPage(report));
-  if (!out) throw std::runtime_error("cannot write standard output");
+  if (outputProblem) throw std::runtime_error("cannot write standard output: " + *outputProblem);
   return NotScored(report) > 0 ? TReportStatus::NotAllScored : TReportStatus::Ok;
 }
 
@@ -122,13 +125,13 @@ std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const 
   for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', comma + 1)) {
     const auto a = index(text.substr(0, comma)), b = index(text.substr(comma + 1));
     if (a && b) {
-      if (*a == *b) throw run::UsageError("--compare: give two different decoders");
+      if (*a == *b) throw platform::TUsageError("--compare: give two different decoders");
       return {*a, *b};
     }
   }
   std::string known;
   for (const std::string& d : decoders) known += (known.empty() ? "" : ", ") + d;
-  throw run::UsageError("--compare: '" + text + "' is not two of the decoders in the folder, A,B (" +
+  throw platform::TUsageError("--compare: '" + text + "' is not two of the decoders in the folder, A,B (" +
                         (known.empty() ? std::string("none") : known) + ")");
 }
 
@@ -157,7 +160,7 @@ void AddReportOptions(CLI::App& command, TReportOptions& o) {
 TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::ostream& err) {
   try {
     return Run(options, out);
-  } catch (const std::exception& e) {  // UsageError, InputError, a file not written
+  } catch (const std::exception& e) {  // platform::TUsageError, TFolderError, a file not written
     err << kProgram << e.what() << '\n';
     return TReportStatus::BadUsage;
   }

@@ -41,7 +41,7 @@ void AddReportCommand(CLI::App& app);
 TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::ostream& err);
 
 // "A,B" as the indices of two different decoders among `decoders`; a name may itself hold
-// a comma. Throws run::UsageError otherwise.
+// a comma. Throws platform::TUsageError otherwise.
 std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders);
 
 // How the report computes what it shows, for the help of the commands that write one.

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "Printouts.h"
-#include "Statistics.h"
-#include "run/Manifest.h"
+#include "report/Printouts.h"
+#include "report/Statistics.h"
+#include "folder/Manifest.h"
 
 namespace varnock::sweep::report {
 
@@ -47,7 +47,7 @@ struct TComparison {
 
 struct TReport {
   std::filesystem::path dir;
-  std::vector<run::TRecording> recordings;
+  std::vector<TRecording> recordings;
   std::vector<std::string> decoders;
   std::vector<std::string> channels;  // in the manifest's order
   std::vector<TPrintout> printouts;   // decoder by decoder, in the manifest's order

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "SweepTestSupport.h"
-#include "run/DecodeRecord.h"
+#include "folder/Decodes.h"
 
 namespace varnock::sweep {
 namespace {
@@ -42,7 +42,7 @@ void Printout(const fs::path& sweep, const std::string& decoder, const std::stri
 void Record(const fs::path& sweep, const std::string& decoder, const std::string& id, double seconds,
             const std::string& failure = "", bool timedOut = false) {
   fs::create_directories(sweep / decoder);
-  run::TDecodeRecord record;
+  TDecodeRecord record;
   record.decoder = decoder;
   record.recording = id;
   record.command = "decode {wav}";
@@ -50,7 +50,7 @@ void Record(const fs::path& sweep, const std::string& decoder, const std::string
   record.failure = failure;
   record.timedOut = timedOut;
   if (failure.empty()) record.exitStatus = 0;
-  run::WriteDecodeRecord(sweep / decoder / (id + ".json"), record);
+  WriteDecodeRecord(sweep / decoder / (id + ".json"), record);
 }
 
 std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
