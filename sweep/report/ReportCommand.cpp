@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include "Summary.h"
 #include "run/RunErrors.h"
 #include "Platform.h"
+#include "ReportFile.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -29,7 +29,7 @@ constexpr const char* kDescription =
     "5 %, and a paired comparison of two decoders.";
 
 // Why an output must not go to `target`: it would replace the manifest, a text, a
-// recording or a printout, or another output of this run.
+// recording or a printout.
 std::string TargetProblem(const fs::path& target, const fs::path& dir, const std::vector<std::string>& decoders) {
   std::error_code ec;
   const fs::path file = fs::weakly_canonical(target, ec);
@@ -42,26 +42,6 @@ std::string TargetProblem(const fs::path& target, const fs::path& dir, const std
   return {};
 }
 
-// Replaces `path` whole: written beside it, then renamed over it, so a failed write
-// leaves the old file as it was.
-void WriteWhole(const fs::path& path, const std::string& content) {
-  fs::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(partial, ignored);
-      throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write it");
-    }
-  }
-  std::error_code ec;
-  fs::rename(partial, path, ec);
-  if (ec) throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write it: " + ec.message());
-}
-
 TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   TReport report;
   report.dir = platform::PathFromUtf8(options.dir);
@@ -72,16 +52,29 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   std::optional<std::pair<std::size_t, std::size_t>> compare;
   if (!options.compare.empty()) compare = ParseCompare(options.compare, report.decoders);
 
-  const std::pair<const std::string*, const char*> targets[] = {
-      {&options.html, "--html"}, {&options.csv, "--csv"}, {&options.json, "--json"}};
-  for (const auto& [path, option] : targets) {
-    if (path->empty()) continue;
-    if (const std::string problem = TargetProblem(platform::PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
-      throw run::UsageError(std::string(option) + ": " + *path + " " + problem);
-    for (const auto& [other, otherOption] : targets)
-      if (other != path && *other == *path)
-        throw run::UsageError(std::string(option) + " and " + otherOption + " name the same file");
+  // Each file output, with what an earlier report of its kind holds so that a rerun may
+  // replace it.
+  struct TOutput {
+    platform::TReportFile file;
+    std::string (*text)(const TReport&);
+  };
+  std::vector<TOutput> outputs;
+  const auto add = [&outputs](const char* option, const std::string& name, std::string_view signature,
+                              std::string_view what, std::string (*text)(const TReport&)) {
+    if (!name.empty()) outputs.push_back({{option, name, name, signature, what}, text});
+  };
+  add("--csv", options.csv, kCsvSignature, "a CSV table written by varnock-sweep", CsvText);
+  add("--json", options.json, kJsonSignature, "a JSON report written by varnock-sweep", JsonText);
+  add("--html", options.html, kHtmlSignature, "a report page written by varnock-sweep", HtmlPage);
+  std::vector<platform::TReportFile> files;
+  for (const TOutput& o : outputs) {
+    if (const std::string problem = TargetProblem(platform::PathFromUtf8(o.file.name), report.dir, report.decoders);
+        !problem.empty())
+      throw run::UsageError(o.file.option + ": " + o.file.name + " " + problem);
+    files.push_back(o.file);
   }
+  if (const std::string problem = platform::ReportFilesProblem(files); !problem.empty())
+    throw run::UsageError(problem);
 
   const auto texts = ReadSentTexts(report.dir, report.recordings);
   report.printouts = ScorePrintouts(report.dir, report.recordings, report.decoders, texts, options.jobs);
@@ -89,9 +82,8 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
 
   WriteTerminal(report, out);
   out.flush();
-  if (!options.csv.empty()) WriteWhole(platform::PathFromUtf8(options.csv), CsvText(report));
-  if (!options.json.empty()) WriteWhole(platform::PathFromUtf8(options.json), JsonText(report));
-  if (!options.html.empty()) WriteWhole(platform::PathFromUtf8(options.html), HtmlPage(report));
+  // Each written whole or not at all: a failure leaves an earlier report as it was.
+  for (const TOutput& o : outputs) platform::WriteReportFile(o.file, o.text(report));
   if (!out) throw std::runtime_error("cannot write standard output");
   return NotScored(report) > 0 ? TReportStatus::NotAllScored : TReportStatus::Ok;
 }
