@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <charconv>
 #include <utility>
 
@@ -93,6 +94,25 @@ std::string RateProblem(const std::string& text, float* rate = nullptr) {
   return "'" + text + "' is not a rate from 0 to 1 (such as 0.05 or 5e-2)";
 }
 
+// A size as --max-input-size takes it: bytes, or a whole number of KiB, MiB, GiB or TiB
+// (K, M, G, T in either case). Returns the problem, or empty.
+std::string SizeProblem(const std::string& text, std::size_t* size = nullptr) {
+  std::size_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  const std::string units = "KMGT";
+  const std::size_t unit = stop + 1 == end ? units.find(static_cast<char>(std::toupper(*stop))) : std::string::npos;
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) ||
+      (stop != end && unit == std::string::npos))
+    return "'" + text + "' is not a size (such as 300000, 500K, 64M or 2G)";
+  const unsigned shift = stop == end ? 0 : 10 * static_cast<unsigned>(unit + 1);
+  if (ec == std::errc::result_out_of_range || (shift > 0 && value > (SIZE_MAX >> shift)))
+    return "'" + text + "' is more than this system can address";
+  if (value == 0) return "'" + text + "': give at least 1 byte";
+  if (size) *size = value << shift;
+  return {};
+}
+
 template <class T, std::size_t N>
 using TChoices = std::array<std::pair<const char*, T>, N>;
 
@@ -139,7 +159,7 @@ TNoArguments::TNoArguments()
 std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
   if (argc <= 1) throw TNoArguments();
   TOptions options;
-  std::string maxCer, html;
+  std::string maxCer, html, maxInputSize;
 
   CLI::App app{kDescription, "varnock-cli"};
   app.footer(kFooter);
@@ -190,6 +210,13 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
               },
               ""));
 
+  CLI::Option* maxInputOption =
+      app.add_option("--max-input-size", maxInputSize,
+                     "read at most SIZE bytes of a file (K, M, G: KiB, MiB, GiB; default 256M)")
+          ->option_text("SIZE")
+          ->multi_option_policy(once)
+          ->check(CLI::Validator([](std::string& v) { return SizeProblem(v); }, ""));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version
@@ -198,7 +225,8 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
   } catch (const CLI::ParseError& e) {
     throw TUsageError(e.what());
   }
-  for (const CLI::Option* o : {maxCerOption, encodingOption, colorOption, htmlOption, unknownOption})
+  for (const CLI::Option* o :
+       {maxCerOption, encodingOption, colorOption, htmlOption, unknownOption, maxInputOption})
     if (o->count() > 1)
       throw TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
                         " times; give it once");
@@ -212,6 +240,7 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
     options.maxCer = rate;
   }
   if (htmlOption->count() > 0) options.html = html;
+  if (maxInputOption->count() > 0) SizeProblem(maxInputSize, &options.maxInputSize);
 
   auto stdinUses = std::count(options.received.begin(), options.received.end(), StdinName);
   if (options.expected == StdinName) ++stdinUses;

@@ -1,12 +1,14 @@
 #pragma once
 // The command line of varnock-cli.
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "input/InputFile.h"
 #include "report/Terminal.h"
 #include "varnock/Text.h"
 #include "varnock/TextToBaudot.h"
@@ -37,6 +39,7 @@ struct TOptions {
   // A received character without a code: an error (the default), or kept as a garbled or
   // extra character (--unknown-received garbled).
   TUnknownCharacters unknownReceived = TUnknownCharacters::Fail;
+  std::size_t maxInputSize = DefaultMaxInputSize;  // bytes read of one file at most
 };
 
 // Parses argv. Writes --help or --version to `out` and returns nothing for them.

@@ -7,10 +7,10 @@
 namespace varnock::cli {
 
 TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars,
-               TUnknownCharacters unknown) {
+               TUnknownCharacters unknown, std::size_t maxBytes) {
   try {
     TText text;
-    text.chars = DecodeText(ReadInput(name), encoding);
+    text.chars = DecodeText(ReadInput(name, maxBytes), encoding);
     text.unknown = unknown;
     try {
       text.codes = unknown == TUnknownCharacters::Keep ? TextToBaudotKeepingUnknown(text.chars)
