@@ -42,6 +42,36 @@ std::string TargetProblem(const fs::path& target, const fs::path& dir, const std
   return {};
 }
 
+// Each file output, with what an earlier report of its kind holds, so that a rerun may
+// replace it.
+struct TOutput {
+  platform::TReportFile file;
+  std::string (*text)(const TReport&);
+};
+
+std::vector<TOutput> Outputs(const TReportOptions& options) {
+  std::vector<TOutput> outputs;
+  const auto add = [&outputs](const char* option, const std::string& name, std::string_view signature,
+                              std::string_view what, std::string (*text)(const TReport&)) {
+    if (!name.empty()) outputs.push_back({{option, name, name, signature, what}, text});
+  };
+  add("--csv", options.csv, kCsvSignature, "a CSV table written by varnock-sweep", CsvText);
+  add("--json", options.json, kJsonSignature, "a JSON report written by varnock-sweep", JsonText);
+  add("--html", options.html, kHtmlSignature, "a report page written by varnock-sweep", HtmlPage);
+  return outputs;
+}
+
+void CheckOutputs(const std::vector<TOutput>& outputs, const fs::path& dir, const std::vector<std::string>& decoders) {
+  std::vector<platform::TReportFile> files;
+  for (const TOutput& o : outputs) {
+    if (const std::string problem = TargetProblem(platform::PathFromUtf8(o.file.name), dir, decoders); !problem.empty())
+      throw run::UsageError(o.file.option + ": " + o.file.name + " " + problem);
+    files.push_back(o.file);
+  }
+  if (const std::string problem = platform::ReportFilesProblem(files); !problem.empty())
+    throw run::UsageError(problem);
+}
+
 TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   TReport report;
   report.dir = platform::PathFromUtf8(options.dir);
@@ -52,29 +82,8 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   std::optional<std::pair<std::size_t, std::size_t>> compare;
   if (!options.compare.empty()) compare = ParseCompare(options.compare, report.decoders);
 
-  // Each file output, with what an earlier report of its kind holds so that a rerun may
-  // replace it.
-  struct TOutput {
-    platform::TReportFile file;
-    std::string (*text)(const TReport&);
-  };
-  std::vector<TOutput> outputs;
-  const auto add = [&outputs](const char* option, const std::string& name, std::string_view signature,
-                              std::string_view what, std::string (*text)(const TReport&)) {
-    if (!name.empty()) outputs.push_back({{option, name, name, signature, what}, text});
-  };
-  add("--csv", options.csv, kCsvSignature, "a CSV table written by varnock-sweep", CsvText);
-  add("--json", options.json, kJsonSignature, "a JSON report written by varnock-sweep", JsonText);
-  add("--html", options.html, kHtmlSignature, "a report page written by varnock-sweep", HtmlPage);
-  std::vector<platform::TReportFile> files;
-  for (const TOutput& o : outputs) {
-    if (const std::string problem = TargetProblem(platform::PathFromUtf8(o.file.name), report.dir, report.decoders);
-        !problem.empty())
-      throw run::UsageError(o.file.option + ": " + o.file.name + " " + problem);
-    files.push_back(o.file);
-  }
-  if (const std::string problem = platform::ReportFilesProblem(files); !problem.empty())
-    throw run::UsageError(problem);
+  const std::vector<TOutput> outputs = Outputs(options);
+  CheckOutputs(outputs, report.dir, report.decoders);
 
   const auto texts = ReadSentTexts(report.dir, report.recordings);
   report.printouts = ScorePrintouts(report.dir, report.recordings, report.decoders, texts, options.jobs);
@@ -104,6 +113,10 @@ std::string Wrapped(const std::string& text, std::size_t width) {
 }
 
 }  // namespace
+
+void CheckReportOutputs(const TReportOptions& options, const std::vector<std::string>& decoders) {
+  CheckOutputs(Outputs(options), platform::PathFromUtf8(options.dir), decoders);
+}
 
 std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders) {
   const auto index = [&](const std::string& name) -> std::optional<std::size_t> {
