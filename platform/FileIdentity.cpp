@@ -22,6 +22,13 @@ std::optional<TFileIdentity> IdentityOfHandle(HANDLE handle) {
                                                                  : TFileKind::Regular;
   return id;
 }
+
+// A handle for asking about `path`: attributes only, through links, and a folder too
+// (backup semantics).
+HANDLE OpenForAttributes(const std::filesystem::path& path) {
+  return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
 #else
 std::optional<TFileIdentity> IdentityOfStat(const struct stat& st) {
   TFileIdentity id;
@@ -36,10 +43,7 @@ std::optional<TFileIdentity> IdentityOfStat(const struct stat& st) {
 
 std::optional<TFileIdentity> IdentityOf(const std::filesystem::path& path) {
 #ifdef _WIN32
-  // Attributes only, through links, and a folder too (backup semantics).
-  const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = OpenForAttributes(path);
   if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
   const std::optional<TFileIdentity> id = IdentityOfHandle(handle);
   CloseHandle(handle);
@@ -48,6 +52,25 @@ std::optional<TFileIdentity> IdentityOf(const std::filesystem::path& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return std::nullopt;
   return IdentityOfStat(st);
+#endif
+}
+
+std::optional<TFileKind> KindOf(const std::filesystem::path& path) {
+#ifdef _WIN32
+  const HANDLE handle = OpenForAttributes(path);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<TFileKind> kind = TFileKind::Stream;  // a console, NUL, a pipe
+  if (GetFileType(handle) == FILE_TYPE_DISK) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    kind = !GetFileInformationByHandle(handle, &info)               ? std::nullopt
+           : (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? std::optional(TFileKind::Directory)
+                                                                    : std::optional(TFileKind::Regular);
+  }
+  CloseHandle(handle);
+  return kind;
+#else
+  const std::optional<TFileIdentity> id = IdentityOf(path);
+  return id ? std::optional(id->kind) : std::nullopt;
 #endif
 }
 

@@ -32,4 +32,8 @@ std::optional<TFileIdentity> IdentityOf(const std::filesystem::path& path);
 // The file standard input reads from, or nothing when there is none.
 std::optional<TFileIdentity> IdentityOfStandardInput();
 
+// What `path` reaches (through links), also where it has no identity to give (NUL or CON
+// on Windows: devices), or nothing when it does not exist or cannot be looked at.
+std::optional<TFileKind> KindOf(const std::filesystem::path& path);
+
 }  // namespace varnock::platform

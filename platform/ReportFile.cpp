@@ -60,13 +60,15 @@ void ReplaceWhole(const TReportFile& file, fs::path target, std::string_view con
   if (error == 0 && fsync(fd) != 0 && errno != EINVAL) error = errno;
 #endif
   if (CloseDescriptor(fd) != 0 && error == 0) error = errno;
+  // The rename's reason in the system's words: on Windows its code is no errno.
+  std::string reason = error != 0 ? std::strerror(error) : "";
   if (error == 0) {
     fs::rename(temp, target, ec);
-    if (ec) error = ec.value();
+    if (ec) reason = ec.message();
   }
-  if (error != 0) {
+  if (!reason.empty()) {
     fs::remove(temp, ec);
-    Fail(file, std::strerror(error));
+    Fail(file, reason);
   }
 }
 
@@ -131,19 +133,12 @@ std::string ReportFilesProblem(const std::vector<TReportFile>& files) {
 
 void WriteReportFile(const TReportFile& file, std::string_view content) {
   const fs::path target = PathFromUtf8(file.name);
-  std::error_code ec;
-  switch (fs::status(target, ec).type()) {
-    case fs::file_type::directory:
-      Fail(file, "is a directory");
-    case fs::file_type::character:
-    case fs::file_type::block:
-    case fs::file_type::fifo:
-    case fs::file_type::socket:
-      WriteInto(file, target, content);
-      return;
-    default:  // regular, not there yet, or not to be looked at (the write says why)
-      ReplaceWhole(file, target, content);
-  }
+  const std::optional<TFileKind> kind = KindOf(target);
+  if (kind == TFileKind::Directory) Fail(file, "is a directory");
+  if (kind == TFileKind::Stream)
+    WriteInto(file, target, content);
+  else  // regular, not there yet, or not to be looked at (the write says why)
+    ReplaceWhole(file, target, content);
 }
 
 }  // namespace varnock::platform
