@@ -60,7 +60,7 @@ void AppendPrinted(std::string& out, std::string_view printed, std::string_view 
 
 class TDiffWriter {
  public:
-  TDiffWriter(std::ostream& out, const TComparison& c, const TStyle& style)
+  TDiffWriter(std::ostream& out, const TAlignedTexts& c, const TStyle& style)
       : out_(out), c_(c), style_(style), text_(c.expected.chars) {}
 
   void Write() {
@@ -134,7 +134,7 @@ class TDiffWriter {
   }
 
   std::ostream& out_;
-  const TComparison& c_;
+  const TAlignedTexts& c_;
   const TStyle& style_;
   std::string_view text_;
   std::string buffer_;
