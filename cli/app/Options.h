@@ -1,6 +1,7 @@
 #pragma once
 // The command line of varnock-cli.
 
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/UsageError.h"
+#include "input/InputFile.h"
 #include "report/Terminal.h"
 #include "varnock/Text.h"
 #include "varnock/TextToBaudot.h"
@@ -32,6 +34,7 @@ struct TCliOptions {
   // A received character without a code: an error (the default), or kept as a garbled or
   // extra character (--unknown-received garbled).
   TUnknownCharacters unknownReceived = TUnknownCharacters::Fail;
+  std::size_t maxInputSize = DefaultMaxInputSize;  // bytes read of one file at most
 };
 
 // Parses argv. Writes --help or --version to `out` and returns nothing for them.

@@ -44,6 +44,9 @@ std::vector<std::string> CheckOptions(const TAllOptions& o) {
     names.push_back(d.name);
   }
   if (!o.report.compare.empty()) report::ParseCompare(o.report.compare, names);
+  report::TReportOptions outputs = o.report;
+  outputs.dir = o.make.out;
+  report::CheckReportOutputs(outputs, names);
   return names;
 }
 

@@ -17,8 +17,7 @@ std::string Field(const std::string& text) {
 }  // namespace
 
 std::string CsvText(const TReport& report) {
-  std::string csv =
-      "decoder,recording,channel,snr_db,seed,chars,errors,cer,ber,extra,unknown,decode_seconds,status\n";
+  std::string csv = std::string(kCsvSignature) + "chars,errors,cer,ber,extra,unknown,decode_seconds,status\n";
   for (const TPrintout& p : report.printouts) {
     const TRecording& r = report.recordings[p.recording];
     csv += Field(report.decoders[p.decoder]) + ',' + Field(r.id) + ',' + Field(r.channel.name) + ',' +

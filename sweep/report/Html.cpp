@@ -194,8 +194,8 @@ void Printouts(const TReport& report, std::string& page) {
 std::string HtmlPage(const TReport& report) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<meta name=\"generator\" content=\"varnock-sweep\">\n<title>Decoder sweep: " +
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
+      std::string(kHtmlSignature) + "\n<title>Decoder sweep: " +
       Escaped(platform::Utf8FromPath(report.dir)) + "</title>\n" + html::kStyle + "\n" + kExtraStyle +
       "\n</head>\n<body>\n<h1>Decoder sweep</h1>\n";
   Intro(report, page);

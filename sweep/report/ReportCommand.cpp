@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "folder/Layout.h"
 #include "platform/Platform.h"
 #include "platform/UsageError.h"
+#include "platform/ReportFile.h"
 #include "report/Format.h"
 #include "report/Outputs.h"
 #include "report/Printouts.h"
@@ -32,7 +32,7 @@ constexpr const char* kDescription =
     "5 %, and a paired comparison of two decoders.";
 
 // Why an output must not go to `target`: it would replace the manifest, a text, a
-// recording or a printout, or another output of this run.
+// recording or a printout.
 std::string TargetProblem(const fs::path& target, const fs::path& dir, const std::vector<std::string>& decoders) {
   std::error_code ec;
   const fs::path file = fs::weakly_canonical(target, ec);
@@ -45,24 +45,34 @@ std::string TargetProblem(const fs::path& target, const fs::path& dir, const std
   return {};
 }
 
-// Replaces `path` whole: written beside it, then renamed over it, so a failed write
-// leaves the old file as it was.
-void WriteWhole(const fs::path& path, const std::string& content) {
-  fs::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(partial, ignored);
-      throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write it");
-    }
+// Each file output, with what an earlier report of its kind holds, so that a rerun may
+// replace it.
+struct TOutput {
+  platform::TReportFile file;
+  std::string (*text)(const TReport&);
+};
+
+std::vector<TOutput> Outputs(const TReportOptions& options) {
+  std::vector<TOutput> outputs;
+  const auto add = [&outputs](const char* option, const std::string& name, std::string_view signature,
+                              std::string_view what, std::string (*text)(const TReport&)) {
+    if (!name.empty()) outputs.push_back({{option, name, name, signature, what}, text});
+  };
+  add("--csv", options.csv, kCsvSignature, "a CSV table written by varnock-sweep", CsvText);
+  add("--json", options.json, kJsonSignature, "a JSON report written by varnock-sweep", JsonText);
+  add("--html", options.html, kHtmlSignature, "a report page written by varnock-sweep", HtmlPage);
+  return outputs;
+}
+
+void CheckOutputs(const std::vector<TOutput>& outputs, const fs::path& dir, const std::vector<std::string>& decoders) {
+  std::vector<platform::TReportFile> files;
+  for (const TOutput& o : outputs) {
+    if (const std::string problem = TargetProblem(platform::PathFromUtf8(o.file.name), dir, decoders); !problem.empty())
+      throw platform::TUsageError(o.file.option + ": " + o.file.name + " " + problem);
+    files.push_back(o.file);
   }
-  std::error_code ec;
-  fs::rename(partial, path, ec);
-  if (ec) throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write it: " + ec.message());
+  if (const std::string problem = platform::ReportFilesProblem(files); !problem.empty())
+    throw platform::TUsageError(problem);
 }
 
 TReportStatus Run(const TReportOptions& options, std::ostream& out) {
@@ -75,16 +85,8 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   std::optional<std::pair<std::size_t, std::size_t>> compare;
   if (!options.compare.empty()) compare = ParseCompare(options.compare, report.decoders);
 
-  const std::pair<const std::string*, const char*> targets[] = {
-      {&options.html, "--html"}, {&options.csv, "--csv"}, {&options.json, "--json"}};
-  for (const auto& [path, option] : targets) {
-    if (path->empty()) continue;
-    if (const std::string problem = TargetProblem(platform::PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
-      throw platform::TUsageError(std::string(option) + ": " + *path + " " + problem);
-    for (const auto& [other, otherOption] : targets)
-      if (other != path && *other == *path)
-        throw platform::TUsageError(std::string(option) + " and " + otherOption + " name the same file");
-  }
+  const std::vector<TOutput> outputs = Outputs(options);
+  CheckOutputs(outputs, report.dir, report.decoders);
 
   const auto texts = ReadSentTexts(report.dir, report.recordings);
   report.printouts = ScorePrintouts(report.dir, report.recordings, report.decoders, texts, options.jobs);
@@ -92,9 +94,8 @@ TReportStatus Run(const TReportOptions& options, std::ostream& out) {
 
   WriteTerminal(report, out);
   const auto outputProblem = platform::FlushProblem(out);
-  if (!options.csv.empty()) WriteWhole(platform::PathFromUtf8(options.csv), CsvText(report));
-  if (!options.json.empty()) WriteWhole(platform::PathFromUtf8(options.json), JsonText(report));
-  if (!options.html.empty()) WriteWhole(platform::PathFromUtf8(options.html), HtmlPage(report));
+  // Each written whole or not at all: a failure leaves an earlier report as it was.
+  for (const TOutput& o : outputs) platform::WriteReportFile(o.file, o.text(report));
   if (outputProblem) throw std::runtime_error("cannot write standard output: " + *outputProblem);
   return NotScored(report) > 0 ? TReportStatus::NotAllScored : TReportStatus::Ok;
 }
@@ -115,6 +116,10 @@ std::string Wrapped(const std::string& text, std::size_t width) {
 }
 
 }  // namespace
+
+void CheckReportOutputs(const TReportOptions& options, const std::vector<std::string>& decoders) {
+  CheckOutputs(Outputs(options), platform::PathFromUtf8(options.dir), decoders);
+}
 
 std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders) {
   const auto index = [&](const std::string& name) -> std::optional<std::size_t> {
