@@ -131,7 +131,7 @@ std::vector<TChannel> ParseChannelList(std::string_view list) {
       channel = {std::string(item), true, *delay, *spread};
     } else {
       throw std::invalid_argument("--channel: unknown channel '" + std::string(item) +
-                                  "' (awgn, good, moderate, poor, flutter, custom:DELAY_MS:SPREAD_HZ)");
+                                  "' (awgn, good, moderate, poor, flutter, noise, custom:DELAY_MS:SPREAD_HZ)");
     }
     for (const TChannel& c : channels)
       if (c.name == channel.name) throw std::invalid_argument("--channel: " + c.name + " is listed twice");

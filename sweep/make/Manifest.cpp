@@ -30,6 +30,7 @@ json SignalJson(const TSignalSettings& s) {
 }
 
 json ChannelJson(const TChannel& c) {
+  if (c.noSignal) return {{"name", c.name}, {"model", "noise"}, {"paths", 0}};
   if (!c.fading) return {{"name", c.name}, {"model", "awgn"}, {"paths", 1}};
   return {{"name", c.name},
           {"model", "watterson"},

@@ -20,6 +20,8 @@ TPlan SuitePlan(std::string_view name) {
   std::vector<TChannel> channels;
   for (const std::string& channel : StandardChannelNames()) channels.push_back(*StandardChannel(channel));
   PlanRecordings(plan, channels, ParseSnrList("-15:10:1"), {1, 2, 3});
+  // Noise alone, for what decoders print on an empty band: added after the rest.
+  PlanRecordings(plan, {*StandardChannel("noise")}, ParseSnrList("-15:10:5"), {1, 2, 3});
   return plan;
 }
 

@@ -19,7 +19,9 @@ const std::vector<TSuiteFile>& SuiteFiles();  // generated from sweep/suite/*.tx
 
 // "standard": ryry, fox, qso, contest and groups, at -15 to +10 dB in 1 dB steps,
 // over awgn, good, moderate, poor and flutter, with seeds 1 to 3, every signal
-// setting at its default. Returns false for an unknown name.
+// setting at its default; then, after all of those (so their list and digests stay as
+// they were), the noise channel (no signal) at -15 to +10 dB in 5 dB steps for each
+// text's length, with seeds 1 to 3. Returns false for an unknown name.
 bool IsSuite(std::string_view name);
 TPlan SuitePlan(std::string_view name);
 
