@@ -2,10 +2,12 @@
 // fetched), in the command line's page style: a chart per channel, then the curves' table,
 // the crossings, the paired comparison and the printouts.
 
+#include <cmath>
 #include <set>
 
 #include "Chart.h"
 #include "Comparison.h"
+#include "ideal/Limits.h"
 #include "Escape.h"
 #include "Format.h"
 #include "Outputs.h"
@@ -21,6 +23,7 @@ constexpr const char* kExtraStyle = R"(<style>
 .cer-chart .chart-title{font-size:16px;font-weight:600}
 .cer-chart .name{font-size:14px}
 .cer-chart .level{font-weight:600}
+.cer-chart .limit-name{font-style:italic}
 figure{margin:8px 0 18px}
 figcaption{font-size:14px;color:#333;max-width:62em}
 .method{max-width:62em;color:#333}
@@ -77,34 +80,154 @@ void Intro(const TReport& report, std::string& page) {
   page += ".</p>\n";
 }
 
+// The closed forms that hold on a channel, sampled finely over its SNRs.
+std::vector<TChartReference> Limits(const TChannelLimit& limit, double snrMin, double snrMax) {
+  std::vector<TChartReference> references;
+  if (limit.form == TLimitForm::None || !(snrMax > snrMin)) return references;
+  const double offset = *limit.ebN0MinusSnrDb;
+  const auto sample = [&](auto cer) {
+    std::vector<std::pair<double, double>> points;
+    const int steps = 400;
+    for (int i = 0; i <= steps; ++i) {
+      const double snr = snrMin + (snrMax - snrMin) * i / steps;
+      points.emplace_back(snr, cer(std::pow(10, (snr + offset) / 10)));
+    }
+    return points;
+  };
+  using namespace ideal;
+  if (limit.form == TLimitForm::WhiteNoise) {
+    references.push_back({"non-coherent limit", sample([](double e) { return CerFromBer(NoncoherentBer(e)); }), ""});
+    references.push_back({"coherent limit", sample([](double e) { return CerFromBer(CoherentBer(e)); }), "2 3"});
+  } else {
+    references.push_back(
+        {"slow Rayleigh (approx.)", sample([](double e) { return SlowRayleighNoncoherentCer(e); }), "7 3"});
+  }
+  return references;
+}
+
+// What the limit drawn on a channel's chart is, or why there is none.
+std::string LimitCaption(const TReport& report, const TChannelLimit& limit) {
+  const std::string ideal =
+      report.idealDecoder ? " The decoder <code>" + Escaped(report.decoders[*report.idealDecoder]) +
+                                "</code> is the ideal non-coherent detector, measured on these recordings."
+                          : "";
+  switch (limit.form) {
+    case TLimitForm::WhiteNoise:
+      return " Thin lines: the closed forms for an ideal detector of this signal on white noise, non-coherent "
+             "(solid) and coherent (dotted); see below." + ideal;
+    case TLimitForm::SlowRayleigh:
+      return " Thin dashed line: non-coherent detection under slow flat Rayleigh fading, an approximation on this "
+             "two-path channel (see below)." + ideal;
+    case TLimitForm::None: break;
+  }
+  if (limit.fading)
+    return " No closed form holds here (the fading moves within a character or the second path is late by "
+           "more than a tenth of a bit): only a measured ideal detector shows the limit." + ideal;
+  return " No closed form drawn: the recordings do not give the bit rate and the SNR's bandwidth alike." + ideal;
+}
+
 void Charts(const TReport& report, std::string& page) {
   page += "<h2>CER against SNR</h2>\n";
   for (const std::string& channel : report.channels) {
-    std::vector<TChartSeries> series;
+    std::vector<TChartSeries> series, extra;
+    double snrMin = 1e300, snrMax = -1e300;
     for (const TCurve& curve : report.curves) {
       if (curve.channel != channel) continue;
       TChartSeries s{report.decoders[curve.decoder], {}};
+      TChartSeries e{report.decoders[curve.decoder], {}};
       for (const TPoint& p : curve.points) {
         if (p.recordings == 0) continue;
         const double cer = p.pooled.counts.Cer();
         const std::string at = p.snrDb ? SnrText(p.snrDb) + " dB" : "clean";
+        const std::string recordings =
+            std::to_string(p.recordings) + (p.recordings == 1 ? " recording" : " recordings");
         s.points.push_back({p.snrDb, cer, p.pooled.cer95,
                             s.name + ", " + at + ": CER " + RateText(cer) + " (95 %: " + RateText(p.pooled.cer95.low) +
-                                " to " + RateText(p.pooled.cer95.high) + "), " + std::to_string(p.recordings) +
-                                (p.recordings == 1 ? " recording" : " recordings")});
+                                " to " + RateText(p.pooled.cer95.high) + "), extra per sent " +
+                                ExtraText(p.ExtraPerSent()) + ", " + recordings});
+        const double perSent = p.ExtraPerSent();
+        e.points.push_back({p.snrDb, perSent, {perSent, perSent},
+                            e.name + ", " + at + ": " + ExtraText(perSent) + " extra per sent character (" +
+                                std::to_string(p.extra) + " extra, " + std::to_string(p.pooled.counts.chars) +
+                                " sent), " + recordings});
+        if (p.snrDb) {
+          snrMin = std::min(snrMin, *p.snrDb);
+          snrMax = std::max(snrMax, *p.snrDb);
+        }
       }
       series.push_back(std::move(s));
+      extra.push_back(std::move(e));
     }
-    const std::string svg = CerChartSvg("Channel " + ChannelName(channel), SnrLabel(report), series);
+    const TChannelLimit& limit = LimitOf(report, channel);
+    TChartOptions options;
+    options.references = Limits(limit, snrMin, snrMax);
+    if (limit.ebN0MinusSnrDb) {
+      options.ebN0MinusSnrDb = limit.ebN0MinusSnrDb;
+      options.ebN0Label = "Eb/N0 in dB (SNR + " + Fixed(*limit.ebN0MinusSnrDb, 2) + " dB: " +
+                          ShortNumber(*limit.bandwidthHz) + " Hz over " + ShortNumber(*limit.baud) + " baud)";
+    }
+    const std::string svg = ChartSvg("Channel " + ChannelName(channel), SnrLabel(report), series, options);
     if (svg.empty()) continue;
     bool zero = false;
     for (const TChartSeries& s : series)
       for (const TChartPoint& p : s.points) zero = zero || p.cer == 0;
     page += "<figure>" + svg + "<figcaption>Bars: the 95 % interval of each point." +
             (zero ? " Points on the row marked 0 had no errors, which a log axis cannot show." : "") +
-            "</figcaption></figure>\n";
+            LimitCaption(report, limit) + "</figcaption></figure>\n";
+
+    // What the same decoders printed beyond the text, on the same SNR axis.
+    TChartOptions extraOptions;
+    extraOptions.valueLabel = "extra per sent";
+    extraOptions.levelLine = false;
+    extraOptions.bars = false;
+    extraOptions.plotHeight = 170;
+    page += "<figure>" + ChartSvg("Channel " + ChannelName(channel) + ": extra printed characters per sent character",
+                                  SnrLabel(report), extra, extraOptions) +
+            "<figcaption>Characters printed that stand for no sent one (free in the count), per character sent, "
+            "pooled as the CER is. Points on the row marked 0 printed none.</figcaption></figure>\n";
   }
   page += "<p class=\"method\">" + Escaped(MethodText()) + "</p>\n";
+}
+
+// The closed forms drawn, with the assumptions they rest on.
+void LimitsSection(const TReport& report, std::string& page) {
+  bool any = false;
+  for (const TChannelLimit& limit : report.limits) any = any || limit.form != TLimitForm::None || limit.fading;
+  if (!any && !report.idealDecoder) return;
+  page += "<h2>The ideal detector</h2>\n<div class=\"method\">\n";
+  page +=
+      "<p>The limits are those of an ideal detector of this very signal: it knows the tones, the bit rate and "
+      "where every bit lies (the recordings' exact timing), and decides each data bit by comparing the energy "
+      "at the mark and space tones over exactly that bit, without knowing their phase (non-coherent). "
+      "Knowing the timing it needs no start or stop bit, so a character is right when its five data bits "
+      "are: CER = 1 &minus; (1 &minus; p)<sup>5</sup> for a bit error probability p, the bits independent. "
+      "Eb/N0 = SNR + 10&nbsp;log<sub>10</sub>(B / baud), B the SNR's reference bandwidth: the SNR is the "
+      "signal's power over the noise in B, and a bit carries the power for 1/baud seconds.</p>\n"
+      "<ul>\n<li>White noise (awgn): non-coherent binary FSK, p = &frac12; exp(&minus;Eb / 2N<sub>0</sub>), "
+      "solid; coherent FSK (the phase known too), p = Q(&radic;(Eb/N<sub>0</sub>)), dotted, for comparison: "
+      "about 1 dB better, and no receiver of this signal can count on the phase. Both assume orthogonal "
+      "tones; 170 Hz at 45.45 baud is 3.74 times the bit rate, so the tones correlate slightly over a bit "
+      "(|&rho;| = 0.06), which puts the exact non-coherent figure 1 to 4 % above the closed form at these "
+      "rates, under 0.05 dB.</li>\n"
+      "<li>Slow flat Rayleigh fading: per bit p = 1 / (2 + mean Eb/N<sub>0</sub>). With the fading constant "
+      "over a character, a character's bit errors come together, and its CER is the mean over the fading, "
+      "1 &minus; &Sigma;<sub>k=0..5</sub> C(5,k) (&minus;&frac12;)<sup>k</sup> / (1 + k&middot;mean "
+      "Eb/N<sub>0</sub>/2), dashed; lower than 1 &minus; (1 &minus; p)<sup>5</sup>. The Watterson channels "
+      "have two paths, the second delayed, so they are frequency-selective: each tone still sees one "
+      "Rayleigh gain of the whole mean power, but the late path spills into the next bit and the fading "
+      "moves within a character. The curve is drawn only where that is small (the gain's correlation over "
+      "a character at least " +
+      Fixed(ideal::kMinCharacterCorrelation, 1) + ", the delay at most a tenth of a bit: at 45.45 baud good, "
+      "moderate and poor) and even there is an approximation; it is not drawn for flutter, where the gain "
+      "changes within a bit. There only the measured ideal detector shows the limit.</li>\n</ul>\n"
+      "<p>The decoder <code>ideal</code> (<code>--decoder NAME=ideal</code>) is that detector, run on the "
+      "recordings themselves, on every channel: on white noise its curve agrees with the closed form (a test "
+      "of the bench checks it, and with it the SNR calibration), and on the fading channels it is the limit "
+      "where no closed form holds. It has no squelch: it prints a character in every character slot of a "
+      "recording, noise alone included, so its extra characters and its false printing are not a target. "
+      "The count can score a little below the share of wrong characters (a wrong character that happens to "
+      "fit the alignment is not counted), which shows only at high CER.</p>\n";
+  page += "<p>" + Escaped(DistanceRuleText()) + "</p>\n</div>\n";
 }
 
 void Curves(const TReport& report, std::string& page) {
@@ -112,7 +235,7 @@ void Curves(const TReport& report, std::string& page) {
   const bool leftOut = NotScored(report) > 0;
   page += "<h2>Curves</h2>\n<table>\n<tr><th class=\"l\">Decoder</th><th class=\"l\">Channel</th><th>SNR</th>"
           "<th>Recordings</th><th>Chars</th><th>Errs</th><th>CER</th><th>95 % interval</th>" +
-          std::string(leftOut ? "<th>Left out</th>" : "") + "</tr>\n";
+          std::string(leftOut ? "<th>Left out</th>" : "") + "<th>Extra/sent</th></tr>\n";
   for (const TCurve& curve : report.curves)
     for (const TPoint& p : curve.points) {
       const TCounts& c = p.pooled.counts;
@@ -125,17 +248,46 @@ void Curves(const TReport& report, std::string& page) {
       else
         page += "<td colspan=\"4\"></td>";
       if (leftOut) page += Cell(p.notScored > 0 ? std::to_string(p.notScored) : "");
+      page += Cell(p.recordings > 0 ? ExtraText(p.ExtraPerSent()) : "");
       page += "</tr>\n";
     }
   page += "</table>\n";
 }
 
 void Crossings(const TReport& report, std::string& page) {
+  const bool noise = !report.falsePrinting.empty();
   page += "<h2>Where the CER falls to 1 % and to 5 %</h2>\n<table>\n" +
-          Header({"Decoder", "Channel", "CER 1 %", "CER 5 %"}, 2);
-  for (const TCurve& curve : report.curves)
+          (noise ? Header({"Decoder", "Channel", "CER 1 %", "CER 5 %", "1 % from ideal", "5 % from ideal",
+                           "On noise, per minute"},
+                          2)
+                 : Header({"Decoder", "Channel", "CER 1 %", "CER 5 %", "1 % from ideal", "5 % from ideal"}, 2));
+  for (const TCurve& curve : report.curves) {
     page += "<tr>" + Cell(report.decoders[curve.decoder], true) + Cell(ChannelName(curve.channel), true) +
-            Cell(CrossingText(curve.crossings[0], curve)) + Cell(CrossingText(curve.crossings[1], curve)) + "</tr>\n";
+            Cell(CrossingText(curve.crossings[0], curve)) + Cell(CrossingText(curve.crossings[1], curve)) +
+            Cell(DistanceText(FromIdeal(report, curve, 0))) + Cell(DistanceText(FromIdeal(report, curve, 1)));
+    if (noise) page += Cell(Fixed(report.falsePrinting[curve.decoder].all.PerMinute(), 1));
+    page += "</tr>\n";
+  }
+  page += "</table>\n<p class=\"method\">" + Escaped(DistanceRuleText()) + "</p>\n";
+}
+
+void FalsePrinting(const TReport& report, std::string& page) {
+  if (report.falsePrinting.empty()) return;
+  page += "<h2>Printed on noise alone</h2>\n<p class=\"method\">Recordings of the noise channel carry no "
+          "signal: everything a decoder prints on them is false. The level is the SNR the noise was set for "
+          "(as loud as for the signal at that SNR).</p>\n<table>\n" +
+          Header({"Decoder", "Noise", "Recordings", "Minutes", "Printed", "Per minute"}, 1);
+  for (const TFalsePrinting& f : report.falsePrinting) {
+    std::vector<const TNoisePrinting*> rows;
+    for (const TNoisePrinting& level : f.levels) rows.push_back(&level);
+    if (f.levels.size() > 1) rows.push_back(&f.all);
+    for (const TNoisePrinting* n : rows) {
+      const std::string level = n == &f.all ? "all" : n->snrDb ? SnrText(n->snrDb) + " dB" : "silence";
+      page += "<tr>" + Cell(report.decoders[f.decoder], true) + Cell(level) + Cell(std::to_string(n->recordings)) +
+              Cell(Fixed(n->seconds / 60, 1)) + Cell(std::to_string(n->printed)) +
+              Cell(n->recordings > 0 ? Fixed(n->PerMinute(), 1) : "") + "</tr>\n";
+    }
+  }
   page += "</table>\n";
 }
 
@@ -148,11 +300,13 @@ void PairedComparison(const TReport& report, std::string& page) {
   page += "<h2>Paired comparison: A = <code>" + Escaped(report.decoders[c.a]) + "</code>, B = <code>" +
           Escaped(report.decoders[c.b]) + "</code></h2>\n<p>CER of A minus CER of B over the recordings both " +
           "printed, with its 95 % bootstrap interval over the recordings (" + std::to_string(c.bootstrap.resamples) +
-          " resamples).</p>\n<ul class=\"verdicts\">\n";
+          " resamples). " + Escaped(VerdictRuleText()) + "</p>\n<ul class=\"verdicts\">\n";
   for (const std::string& channel : report.channels)
     page += "<li>" + Escaped(VerdictSummary(c, channel, report)) + "</li>\n";
   page += "</ul>\n<table>\n" +
-          Header({"Channel", "SNR", "Recordings", "CER A", "CER B", "A &minus; B", "95 % interval", "Verdict"}, 1);
+          Header({"Channel", "SNR", "Recordings", "CER A", "CER B", "A &minus; B", "95 % interval", "Verdict",
+                  "Extra/sent A", "Extra/sent B", "With extra: A &minus; B", "95 % interval"},
+                 1);
   for (const TComparisonRow& row : c.rows) {
     const TPairedResult& r = row.result;
     const std::string interval =
@@ -160,9 +314,14 @@ void PairedComparison(const TReport& report, std::string& page) {
     page += "<tr>" + Cell(ChannelName(row.channel), true) + Cell(SnrText(row.snrDb)) +
             Cell(std::to_string(r.recordings)) + Cell(RateText(r.cerA)) + Cell(RateText(r.cerB)) +
             Cell(SignedRate(r.difference)) + Cell(interval) +
-            (r.verdict == TVerdict::CannotTell ? "<td class=\"l\">"
+            (r.verdict != TVerdict::ABetter && r.verdict != TVerdict::BBetter ? "<td class=\"l\">"
                                                : "<td class=\"l better\">") +
-            Escaped(VerdictText(r.verdict, report)) + "</td></tr>\n";
+            Escaped(VerdictText(r.verdict, report)) + "</td>" + Cell(ExtraText(r.extraA)) +
+            Cell(ExtraText(r.extraB)) + Cell(SignedRate(r.withExtraDifference)) +
+            Cell(r.withExtraInterval ? SignedRate(r.withExtraInterval->low) + " to " +
+                                           SignedRate(r.withExtraInterval->high)
+                                     : "one recording") +
+            "</tr>\n";
   }
   page += "</table>\n";
 }
@@ -176,9 +335,11 @@ void Printouts(const TReport& report, std::string& page) {
     const run::TRecording& r = report.recordings[p.recording];
     page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel), true) +
             Cell(SnrText(r.snrDb)) + Cell(r.seed ? std::to_string(*r.seed) : "");
+    const bool sent = !r.signal.NoSignal();  // noise alone has no CER
     if (p.Scored())
-      page += Cell(std::to_string(p.chars)) + Cell(std::to_string(p.errors)) + Cell(FormatRate(p.rates.cer)) +
-              Cell(FormatRate(p.rates.ber)) + Cell(std::to_string(p.extra)) + Cell(std::to_string(p.unknown));
+      page += Cell(std::to_string(p.chars)) + Cell(std::to_string(p.errors)) +
+              Cell(sent ? FormatRate(p.rates.cer) : "") + Cell(sent ? FormatRate(p.rates.ber) : "") +
+              Cell(std::to_string(p.extra)) + Cell(std::to_string(p.unknown));
     else
       page += "<td colspan=\"6\"></td>";
     page += Cell(p.seconds ? Fixed(*p.seconds, 2) + " s" : "");
@@ -200,8 +361,10 @@ std::string HtmlPage(const TReport& report) {
       "\n</head>\n<body>\n<h1>Decoder sweep</h1>\n";
   Intro(report, page);
   Charts(report, page);
+  LimitsSection(report, page);
   Curves(report, page);
   Crossings(report, page);
+  FalsePrinting(report, page);
   PairedComparison(report, page);
   Printouts(report, page);
   page += "</body>\n</html>\n";

@@ -65,6 +65,7 @@ void Score(const fs::path& dir, const std::string& decoder, const run::TRecordin
   if (record && record->ok()) {
     p.status = TPrintoutStatus::Decoded;
     p.seconds = record->seconds;
+    p.byIdeal = record->command == kIdealCommand;
   } else {
     p.status = TPrintoutStatus::ByHand;
   }
@@ -158,8 +159,10 @@ std::vector<TPrintout> ScorePrintouts(const fs::path& dir, const std::vector<run
     for (std::size_t k; (k = next++) < printouts.size();) {
       TPrintout& p = printouts[k];
       const run::TRecording& recording = recordings[p.recording];
+      static const TText nothingSent;
       try {
-        Score(dir, decoders[p.decoder], recording, texts.at(recording.text), p);
+        Score(dir, decoders[p.decoder], recording,
+              recording.signal.NoSignal() ? nothingSent : texts.at(recording.text), p);
       } catch (const std::exception& e) {  // unreadable, or too long for the count
         TPrintout unreadable;
         unreadable.decoder = p.decoder;

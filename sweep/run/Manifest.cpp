@@ -72,6 +72,7 @@ void ReadDescription(const json& entry, size_t i, const std::map<std::string, st
     if (!seed->is_number_unsigned()) throw std::runtime_error(Where(i, "seed") + " is not a whole number");
     r.seed = seed->get<std::uint64_t>();
   }
+  r.signal = ReadRecordingSignal(entry, i);
 }
 
 std::vector<TRecording> Parse(const json& doc) {

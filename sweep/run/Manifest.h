@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ManifestFormat.h"
+#include "RecordingSignal.h"
 
 namespace varnock::sweep::run {
 
@@ -24,6 +25,7 @@ struct TRecording {
   std::optional<double> snrDb;       // nothing for a clean recording
   std::optional<double> snrBandwidthHz;
   std::optional<std::uint64_t> seed;
+  TRecordingSignal signal;           // its signal and channel, for the ideal detector and the limits
 };
 
 // The recordings in the manifest's order. Throws InputError ("DIR/manifest.json: problem")
