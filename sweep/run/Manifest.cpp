@@ -109,6 +109,7 @@ std::vector<TRecording> Parse(const json& doc) {
     r.file = RelativePath(entry, "file", i, true);
     r.text = RelativePath(entry, "text", i, false);
     ReadDescription(entry, i, digests, r);
+    r.signal = ReadSignalSettings(entry, i);
     recordings.push_back(std::move(r));
   }
   return recordings;

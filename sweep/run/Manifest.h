@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ManifestFormat.h"
+#include "SignalSettings.h"
 
 namespace varnock::sweep::run {
 
@@ -24,6 +25,7 @@ struct TRecording {
   std::optional<double> snrDb;       // nothing for a clean recording
   std::optional<double> snrBandwidthHz;
   std::optional<std::uint64_t> seed;
+  std::optional<TSignalSettings> signal;  // for the built-in decoders
 };
 
 // The recordings in the manifest's order. Throws InputError ("DIR/manifest.json: problem")
