@@ -3,15 +3,12 @@
 #include <algorithm>
 
 #include "RunErrors.h"
+#include "fldigi/FldigiDecoder.h"
 
 namespace varnock::sweep::run {
 namespace {
 
 using TFactory = std::shared_ptr<const BuiltinDecoderKind> (*)(const TBuiltinOptions&);
-
-std::shared_ptr<const BuiltinDecoderKind> FldigiNotBuiltYet(const TBuiltinOptions&) {
-  throw UsageError("--decoder: the built-in decoder 'fldigi' is not built yet");
-}
 
 std::shared_ptr<const BuiltinDecoderKind> IdealNotBuiltYet(const TBuiltinOptions&) {
   throw UsageError("--decoder: the built-in decoder 'ideal' is not built yet");
@@ -23,7 +20,7 @@ struct TEntry {
 };
 
 constexpr TEntry kBuiltins[] = {
-    {"fldigi", FldigiNotBuiltYet},
+    {"fldigi", fldigi::MakeFldigiDecoder},
     {"ideal", IdealNotBuiltYet},
 };
 
