@@ -171,8 +171,8 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
       ->type_name("FILE");
   c.add_option("--suite", o.suite,
                "make a fixed, documented suite instead of --text/--snr/--channel/--seeds: "
-               "standard (5 texts x -15..10 dB x 5 channels x 3 seeds, then noise alone: 5 texts' "
-               "lengths x -15..10 dB in 5 dB steps x 3 seeds)")
+               "standard (5 texts x -15..10 dB x 5 channels x 3 seeds, then noise alone: "
+               "-10 and +10 dB x 20 seeds)")
       ->type_name("NAME");
   c.add_option("--snr", o.snr,
                "SNRs in dB: values, FROM:TO:STEP ranges and none (clean), comma-separated, "

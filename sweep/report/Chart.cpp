@@ -313,8 +313,9 @@ class TChart {
       const TStyle style = label.reference ? TStyle{kReferenceColour, options_.references[label.series].dash,
                                                      TMarker::Circle, false}
                                            : StyleOf(label.series);
-      if (std::abs(label.y - label.pointY) > 3 || label.pointX < xRight_ - 30)
-        svg += Line(label.pointX + (label.reference ? 0 : 6), label.pointY, x - 2, label.y,
+      // A limit is told by its dash alone: a leader across the plot would read as a curve.
+      if (!label.reference && (std::abs(label.y - label.pointY) > 3 || label.pointX < xRight_ - 30))
+        svg += Line(label.pointX + 6, label.pointY, x - 2, label.y,
                     "stroke=\"" + style.colour + "\" stroke-width=\"0.8\" stroke-opacity=\"0.6\"");
       svg += Line(x, label.y, x + 28, label.y,
                   "stroke=\"" + style.colour + "\" stroke-width=\"" + (label.reference ? "1.4" : "2") + "\"" +

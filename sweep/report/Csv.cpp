@@ -24,7 +24,7 @@ std::string CsvText(const TReport& report) {
     const run::TRecording& r = report.recordings[p.recording];
     csv += Field(report.decoders[p.decoder]) + ',' + Field(r.id) + ',' + Field(r.channel) + ',' +
            (r.snrDb ? ShortNumber(*r.snrDb) : "") + ',' + (r.seed ? std::to_string(*r.seed) : "") + ',';
-    const bool sent = !r.signal.NoSignal();  // noise alone has no CER
+    const bool sent = !r.NoSignal();  // noise alone has no CER
     if (p.Scored())
       csv += std::to_string(p.chars) + ',' + std::to_string(p.errors) + ',' + (sent ? ShortNumber(p.rates.cer) : "") +
              ',' + (sent ? ShortNumber(p.rates.ber) : "") + ',' + std::to_string(p.extra) + ',' +

@@ -42,8 +42,9 @@ std::string MethodText() {
          " resamples of the recordings with replacement (xoshiro256** started at seed " +
          std::to_string(bootstrap.seed) +
          " for every row, so a report is the same on every run). A decoder is better where the "
-         "whole interval lies on its side of 0; where the interval holds 0, or with one recording, "
-         "the data cannot tell. With few recordings per SNR the bootstrap interval is too narrow: "
+         "whole interval lies on its side of 0 and so does that of the difference with its extra "
+         "printed characters counted as errors too (else it has fewer errors but more extra); where "
+         "the interval holds 0, or with one recording, the data cannot tell. With few recordings per SNR the bootstrap interval is too narrow: "
          "give several seeds.";
 }
 
@@ -123,8 +124,8 @@ const TDistance& FromIdeal(const TReport& report, const TCurve& curve, std::size
 
 std::string DistanceRuleText() {
   return "From ideal: how many dB more SNR the decoder needs than the ideal non-coherent detector to reach "
-         "the same CER; on awgn from the closed form, on the other channels from the decoder `ideal` where "
-         "it was run (its measured crossing); \"more than\" where the decoder does not reach the level "
+         "the same CER; on awgn from the closed form, on the other channels from the built-in decoder ideal "
+         "where it was run (its measured crossing); \"more than\" where the decoder does not reach the level "
          "within the SNRs measured, \"at most\" where it is below it at every SNR.";
 }
 
@@ -165,13 +166,13 @@ std::string VerdictSummary(const TComparison& comparison, const std::string& cha
 }
 
 std::optional<double> ExtraPerSent(const TPrintout& p, const run::TRecording& r) {
-  if (!p.Scored() || r.signal.NoSignal() || p.chars == 0) return std::nullopt;
+  if (!p.Scored() || r.NoSignal() || p.chars == 0) return std::nullopt;
   return static_cast<double>(p.extra) / static_cast<double>(p.chars);
 }
 
 std::optional<double> ExtraPerMinute(const TPrintout& p, const run::TRecording& r) {
-  if (!p.Scored() || !r.signal.durationS || !(*r.signal.durationS > 0)) return std::nullopt;
-  return static_cast<double>(p.extra) * 60 / *r.signal.durationS;
+  if (!p.Scored() || !r.durationS || !(*r.durationS > 0)) return std::nullopt;
+  return static_cast<double>(p.extra) * 60 / *r.durationS;
 }
 
 std::string ChannelName(const std::string& channel) { return channel.empty() ? "-" : channel; }

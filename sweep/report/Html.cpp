@@ -163,8 +163,12 @@ void Charts(const TReport& report, std::string& page) {
     options.references = Limits(limit, snrMin, snrMax);
     if (limit.ebN0MinusSnrDb) {
       options.ebN0MinusSnrDb = limit.ebN0MinusSnrDb;
+      // 45.45 baud (the 22 ms bit) as people write it, not as 45.454544.
+      std::string baud = Fixed(*limit.baud, 2);
+      while (baud.back() == '0') baud.pop_back();
+      if (baud.back() == '.') baud.pop_back();
       options.ebN0Label = "Eb/N0 in dB (SNR + " + Fixed(*limit.ebN0MinusSnrDb, 2) + " dB: " +
-                          ShortNumber(*limit.bandwidthHz) + " Hz over " + ShortNumber(*limit.baud) + " baud)";
+                          ShortNumber(*limit.bandwidthHz) + " Hz over " + baud + " baud)";
     }
     const std::string svg = ChartSvg("Channel " + ChannelName(channel), SnrLabel(report), series, options);
     if (svg.empty()) continue;
@@ -335,7 +339,7 @@ void Printouts(const TReport& report, std::string& page) {
     const run::TRecording& r = report.recordings[p.recording];
     page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel), true) +
             Cell(SnrText(r.snrDb)) + Cell(r.seed ? std::to_string(*r.seed) : "");
-    const bool sent = !r.signal.NoSignal();  // noise alone has no CER
+    const bool sent = !r.NoSignal();  // noise alone has no CER
     if (p.Scored())
       page += Cell(std::to_string(p.chars)) + Cell(std::to_string(p.errors)) +
               Cell(sent ? FormatRate(p.rates.cer) : "") + Cell(sent ? FormatRate(p.rates.ber) : "") +

@@ -25,7 +25,7 @@ TJson Printout(const TReport& report, const TPrintout& p) {
   j["seed"] = r.seed ? TJson(*r.seed) : TJson();
   j["text"] = r.text;
   if (p.Scored()) {
-    const bool sent = !r.signal.NoSignal();  // noise alone has no CER
+    const bool sent = !r.NoSignal();  // noise alone has no CER
     j["chars"] = p.chars;
     j["errors"] = p.errors;
     j["cer"] = sent ? TJson(p.rates.cer) : TJson();

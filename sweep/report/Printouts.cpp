@@ -162,7 +162,7 @@ std::vector<TPrintout> ScorePrintouts(const fs::path& dir, const std::vector<run
       static const TText nothingSent;
       try {
         Score(dir, decoders[p.decoder], recording,
-              recording.signal.NoSignal() ? nothingSent : texts.at(recording.text), p);
+              recording.NoSignal() ? nothingSent : texts.at(recording.text), p);
       } catch (const std::exception& e) {  // unreadable, or too long for the count
         TPrintout unreadable;
         unreadable.decoder = p.decoder;

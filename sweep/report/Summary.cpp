@@ -15,7 +15,7 @@ TGroups GroupBySnr(const TReport& report, const std::string& channel) {
   std::vector<std::size_t> clean;
   for (std::size_t r = 0; r < report.recordings.size(); ++r) {
     const run::TRecording& recording = report.recordings[r];
-    if (recording.channel != channel || recording.signal.NoSignal()) continue;
+    if (recording.channel != channel || recording.NoSignal()) continue;
     if (recording.snrDb)
       bySnr[*recording.snrDb].push_back(r);
     else
@@ -81,7 +81,7 @@ template <typename T, typename F>
 std::optional<T> Shared(const TReport& report, const std::string& channel, F field) {
   std::optional<T> shared;
   for (const run::TRecording& r : report.recordings) {
-    if (r.channel != channel || r.signal.NoSignal()) continue;
+    if (r.channel != channel || r.NoSignal()) continue;
     const std::optional<T> value = field(r);
     if (!value || (shared && *shared != *value)) return std::nullopt;
     shared = value;
@@ -92,12 +92,12 @@ std::optional<T> Shared(const TReport& report, const std::string& channel, F fie
 TChannelLimit MakeLimit(const TReport& report, const std::string& channel) {
   TChannelLimit limit;
   limit.channel = channel;
-  limit.baud = Shared<double>(report, channel, [](const run::TRecording& r) { return r.signal.baud; });
+  limit.baud = Shared<double>(report, channel, [](const run::TRecording& r) { return r.signal ? std::optional<double>(r.signal->baud) : std::nullopt; });
   // Clean recordings have no noise and so no bandwidth that matters.
   std::optional<double> bandwidth;
   bool mixed = false;
   for (const run::TRecording& r : report.recordings)
-    if (r.channel == channel && r.snrDb && !r.signal.NoSignal()) {
+    if (r.channel == channel && r.snrDb && !r.NoSignal()) {
       mixed = mixed || !r.snrBandwidthHz || (bandwidth && *bandwidth != *r.snrBandwidthHz);
       bandwidth = r.snrBandwidthHz;
     }
@@ -106,11 +106,11 @@ TChannelLimit MakeLimit(const TReport& report, const std::string& channel) {
     limit.ebN0MinusSnrDb = ideal::EbN0Db(0, *limit.bandwidthHz, *limit.baud);
 
   const auto model = Shared<std::string>(report, channel, [](const run::TRecording& r) {
-    return r.signal.channelModel.empty() ? std::nullopt : std::optional<std::string>(r.signal.channelModel);
+    return r.channelModel.empty() ? std::nullopt : std::optional<std::string>(r.channelModel);
   });
-  const auto delay = Shared<double>(report, channel, [](const run::TRecording& r) { return r.signal.delayMs; });
-  const auto spread = Shared<double>(report, channel, [](const run::TRecording& r) { return r.signal.spreadHz; });
-  const auto stop = Shared<double>(report, channel, [](const run::TRecording& r) { return r.signal.stopBits; });
+  const auto delay = Shared<double>(report, channel, [](const run::TRecording& r) { return r.delayMs; });
+  const auto spread = Shared<double>(report, channel, [](const run::TRecording& r) { return r.spreadHz; });
+  const auto stop = Shared<double>(report, channel, [](const run::TRecording& r) { return r.signal ? std::optional<double>(r.signal->stopBits) : std::nullopt; });
   if (model == "watterson" && delay && spread && stop && limit.baud)
     limit.fading = ideal::SlowFadingFit(*delay, *spread, *limit.baud, 6 + *stop);
   if (!limit.ebN0MinusSnrDb) return limit;
@@ -149,7 +149,7 @@ std::vector<TFalsePrinting> FalsePrinting(const TReport& report) {
   std::map<double, std::size_t> levelIndex;  // noise level (SNR) -> position
   constexpr double kSilence = -1e300;        // the noise channel without an SNR: silence, first
   for (const run::TRecording& r : report.recordings)
-    if (r.signal.NoSignal()) levelIndex.emplace(r.snrDb.value_or(kSilence), 0);
+    if (r.NoSignal()) levelIndex.emplace(r.snrDb.value_or(kSilence), 0);
   if (levelIndex.empty()) return all;
   std::size_t k = 0;
   for (auto& [level, index] : levelIndex) index = k++;
@@ -163,13 +163,13 @@ std::vector<TFalsePrinting> FalsePrinting(const TReport& report) {
     }
     for (std::size_t r = 0; r < report.recordings.size(); ++r) {
       const run::TRecording& recording = report.recordings[r];
-      if (!recording.signal.NoSignal()) continue;
+      if (!recording.NoSignal()) continue;
       TNoisePrinting& n = f.levels[levelIndex.at(recording.snrDb.value_or(kSilence))];
       const TPrintout& p = PrintoutOf(report, d, r);
       for (TNoisePrinting* into : {&n, &f.all}) {
-        if (p.Scored() && recording.signal.durationS) {
+        if (p.Scored() && recording.durationS) {
           ++into->recordings;
-          into->seconds += *recording.signal.durationS;
+          into->seconds += *recording.durationS;
           into->printed += p.extra;
         } else {
           ++into->notScored;
@@ -188,7 +188,7 @@ void Summarise(TReport& report, std::optional<std::pair<std::size_t, std::size_t
   std::optional<std::optional<double>> bandwidth;  // of the first recording with noise
   bool mixed = false;
   for (const run::TRecording& r : report.recordings) {
-    if (r.signal.NoSignal()) continue;  // no signal, no curve: see FalsePrinting
+    if (r.NoSignal()) continue;  // no signal, no curve: see FalsePrinting
     if (std::find(report.channels.begin(), report.channels.end(), r.channel) == report.channels.end())
       report.channels.push_back(r.channel);
     if (!r.snrDb) continue;  // a clean recording has no noise to measure

@@ -57,7 +57,7 @@ void Printouts(const TReport& report, std::ostream& out) {
                                     r.seed ? std::to_string(*r.seed) : "-"};
     if (p.Scored()) {
       // Noise alone has no CER: nothing was sent.
-      const bool sent = !r.signal.NoSignal();
+      const bool sent = !r.NoSignal();
       for (std::string cell : {std::to_string(p.chars), std::to_string(p.errors),
                                sent ? FormatRate(p.rates.cer) : "-", sent ? FormatRate(p.rates.ber) : "-",
                                std::to_string(p.extra), std::to_string(p.unknown)})

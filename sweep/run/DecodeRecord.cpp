@@ -31,6 +31,7 @@ nlohmann::ordered_json ToJson(const TDecodeRecord& r) {
   j["timedOut"] = r.timedOut;
   j["seconds"] = r.seconds;
   j["started"] = r.started;
+  if (!r.settings.empty()) j["settings"] = nlohmann::ordered_json::parse(r.settings);
   return j;
 }
 
@@ -62,6 +63,8 @@ std::optional<TDecodeRecord> FromJson(const json& j) {
   }
   r.seconds = j.value("seconds", 0.0);
   r.started = j.value("started", "");
+  if (const auto settings = j.find("settings"); settings != j.end() && settings->is_object())
+    r.settings = settings->dump();
   return r;
 }
 
@@ -110,6 +113,12 @@ TDecodeStatus LookUpDecode(const TDecodePaths& paths) {
     return {DecodeState::FailedBefore, record->failure};
   // A record that says "ok" without its printout: the printout was removed, so decode again.
   return {DecodeState::Missing, {}};
+}
+
+void MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec) throw std::runtime_error(platform::Utf8FromPath(to) + ": cannot save: " + ec.message());
 }
 
 std::string UtcNow() {

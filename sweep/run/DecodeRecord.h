@@ -43,6 +43,7 @@ struct TDecodeRecord {
   std::string failure;  // why it failed, in a few words; empty when it succeeded
   double seconds = 0;   // wall time
   std::string started;  // UTC, as 2026-01-31T12:34:56Z
+  std::string settings;  // a built-in decoder's settings and version, a JSON object; empty for a command
 
   bool ok() const { return failure.empty(); }
 };
@@ -68,6 +69,9 @@ struct TDecodeStatus {
 };
 
 TDecodeStatus LookUpDecode(const TDecodePaths& paths);
+
+// Renames a finished output into place. Throws std::runtime_error ("PATH: cannot save: ...").
+void MoveIntoPlace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // The current time in UTC as 2026-01-31T12:34:56Z.
 std::string UtcNow();

@@ -65,14 +65,20 @@ void ReadDescription(const json& entry, size_t i, const std::map<std::string, st
     if (!channel->is_object() || !channel->contains("name") || !(*channel)["name"].is_string())
       throw std::runtime_error(Where(i, "channel") + " has no name");
     r.channel = (*channel)["name"].get<std::string>();
+    if (const auto model = channel->find("model"); model != channel->end() && !model->is_null()) {
+      if (!model->is_string()) throw std::runtime_error(Where(i, "channel") + "'s model is not a string");
+      r.channelModel = model->get<std::string>();
+    }
+    r.delayMs = OptionalNumber(*channel, "delay_ms", i);
+    r.spreadHz = OptionalNumber(*channel, "doppler_spread_hz", i);
   }
+  r.durationS = OptionalNumber(entry, "duration_s", i);
   r.snrDb = OptionalNumber(entry, "snr_db", i);
   r.snrBandwidthHz = OptionalNumber(entry, "snr_bandwidth_hz", i);
   if (const auto seed = entry.find("seed"); seed != entry.end() && !seed->is_null()) {
     if (!seed->is_number_unsigned()) throw std::runtime_error(Where(i, "seed") + " is not a whole number");
     r.seed = seed->get<std::uint64_t>();
   }
-  r.signal = ReadRecordingSignal(entry, i);
 }
 
 std::vector<TRecording> Parse(const json& doc) {
@@ -110,6 +116,7 @@ std::vector<TRecording> Parse(const json& doc) {
     r.file = RelativePath(entry, "file", i, true);
     r.text = RelativePath(entry, "text", i, false);
     ReadDescription(entry, i, digests, r);
+    r.signal = ReadSignalSettings(entry, i);
     recordings.push_back(std::move(r));
   }
   return recordings;

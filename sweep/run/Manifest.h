@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ManifestFormat.h"
-#include "RecordingSignal.h"
+#include "SignalSettings.h"
 
 namespace varnock::sweep::run {
 
@@ -25,7 +25,16 @@ struct TRecording {
   std::optional<double> snrDb;       // nothing for a clean recording
   std::optional<double> snrBandwidthHz;
   std::optional<std::uint64_t> seed;
-  TRecordingSignal signal;           // its signal and channel, for the ideal detector and the limits
+  std::optional<TSignalSettings> signal;  // for the built-in decoders
+  // The channel's model ("awgn", "watterson", or "noise": no signal at all), the second
+  // path's delay and Doppler spread, and the length: for the report's limits and its
+  // count of what decoders print on noise alone.
+  std::string channelModel;
+  std::optional<double> delayMs;
+  std::optional<double> spreadHz;
+  std::optional<double> durationS;
+
+  bool NoSignal() const { return channelModel == "noise"; }
 };
 
 // The recordings in the manifest's order. Throws InputError ("DIR/manifest.json: problem")

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuiltinRun.h"
 #include "DecodeRecord.h"
 #include "Interrupt.h"
 #include "Manifest.h"
@@ -73,12 +74,6 @@ void RemoveQuietly(const fs::path& path) {
   fs::remove(path, ec);
 }
 
-void MoveIntoPlace(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec) throw std::runtime_error(platform::Utf8FromPath(to) + ": cannot save: " + ec.message());
-}
-
 // The last line that says something in a decoder's standard error, cut short, to show
 // why it failed without opening the file.
 std::string LastLine(const fs::path& path) {
@@ -106,12 +101,12 @@ class Runner {
  public:
   explicit Runner(const RunOptions& options) : options_(options) {}
 
-  TResult Run(const TJob& job) const {
+  TResult Run(const TJob& job, BuiltinInstances& instances) const {
     TResult result{job.decoder, Outcome::Failed, false, {}};
     const TDecoder& decoder = options_.decoders[job.decoder];
     TDecodeRecord record;
     try {
-      result.outcome = Decode(job, decoder, record);
+      result.outcome = Decode(job, decoder, instances, record);
     } catch (const std::exception& e) {
       // The decode ran but its files could not be put in place (folder gone, disk full):
       // no record, so a rerun tries again.
@@ -130,8 +125,13 @@ class Runner {
   }
 
  private:
-  Outcome Decode(const TJob& job, const TDecoder& decoder, TDecodeRecord& r) const {
+  Outcome Decode(const TJob& job, const TDecoder& decoder, BuiltinInstances& instances,
+                 TDecodeRecord& r) const {
     const TDecodePaths& paths = job.paths;
+    if (decoder.builtin) {
+      if (!DecodeWithBuiltin(options_, instances, decoder, *job.recording, paths, r)) return Outcome::Interrupted;
+      return r.ok() ? Outcome::Decoded : Outcome::Failed;
+    }
     const fs::path printoutPartial = PartialPath(paths.printout);
     const fs::path errorsPartial = PartialPath(paths.errors);
     r.decoder = decoder.name;
@@ -331,11 +331,12 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
   std::vector<std::thread> workers;
   for (unsigned w = 0; w < workerCount; ++w) {
     workers.emplace_back([&] {
+      BuiltinInstances instances;  // stopped when this worker ends
       for (;;) {
         if (InterruptSignal()) break;
         const size_t i = next++;
         if (i >= jobs.size()) break;
-        TResult result = runner.Run(jobs[i]);
+        TResult result = runner.Run(jobs[i], instances);
         const std::lock_guard lock(mutex);
         finished.push_back(std::move(result));
         changed.notify_one();

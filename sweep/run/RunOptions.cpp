@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "BuiltinDecoder.h"
 #include "RunErrors.h"
 #include "SafeName.h"
 
@@ -36,6 +37,7 @@ TDecoder ParseDecoder(std::string_view given) {
   CheckDecoderName(decoder.name);
   if (decoder.command.find_first_not_of(" \t") == std::string::npos)
     throw UsageError("--decoder: the command of '" + decoder.name + "' is empty");
+  decoder.builtin = ParseBuiltinDecoder(decoder.command);
   return decoder;
 }
 
