@@ -266,10 +266,14 @@ class TChart {
       lastY = Y(value);
       AppendPoint(points, lastX, lastY);
     }
-    if (points.empty()) return;
+    if (points.empty()) {
+      // Below the lowest decade at every SNR shown: named all the same, so it is not missed.
+      labels_.push_back({k, true, xRight_, logBottom_, logBottom_, " (below the chart)"});
+      return;
+    }
     svg += "<polyline class=\"limit\" points=\"" + points + "\" fill=\"none\" stroke=\"" + kReferenceColour +
            "\" stroke-width=\"1.4\"" + (r.dash.empty() ? "" : " stroke-dasharray=\"" + r.dash + "\"") + "/>";
-    labels_.push_back({k, true, lastX, lastY, lastY});
+    labels_.push_back({k, true, lastX, lastY, lastY, ""});
   }
 
   void Series(std::string& svg, std::size_t k) {
@@ -293,7 +297,7 @@ class TChart {
     svg += "</g>";
     // Its name goes at the end of the line: beside the last point.
     const TChartPoint& last = s.points.back();
-    labels_.push_back({k, false, X(last, k), Y(last.cer), Y(last.cer)});
+    labels_.push_back({k, false, X(last, k), Y(last.cer), Y(last.cer), ""});
   }
 
   // The names at the lines' ends, pushed apart so they do not overlap, each with a sample
@@ -322,7 +326,7 @@ class TChart {
                       (style.dash.empty() ? "" : " stroke-dasharray=\"" + style.dash + "\""));
       if (!label.reference) svg += Marker(style, x + 14, label.y);
       const std::string& name = label.reference ? options_.references[label.series].name : series_[label.series].name;
-      svg += Text(x + 34, label.y + 4, "start", html::Escaped(name),
+      svg += Text(x + 34, label.y + 4, "start", html::Escaped(name + label.note),
                   label.reference ? " class=\"name limit-name\"" : " class=\"name\"");
     }
   }
@@ -332,6 +336,7 @@ class TChart {
     bool reference;
     double pointX, pointY;  // the line's end
     double y;               // where its name goes
+    std::string note;       // after the name
   };
 
   std::string title_, snrLabel_;

@@ -1,9 +1,12 @@
 // The ideal non-coherent detector: its framing prints a clean recording's text exactly
 // at every bit rate, stop length, sample rate and tone setting; the teleprinter's shifts;
-// and on white noise its error rates agree with the closed form within their confidence
-// intervals, which checks the detector and the generator's SNR at once.
+// on white noise its error rates agree with the closed form within their confidence
+// intervals, which checks the detector and the generator's SNR at once; and the built-in
+// decoder `ideal` of `run` that puts it on each recording of a sweep.
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <cstdio>
@@ -161,6 +164,43 @@ TEST(IdealDetector, AgreesWithTheClosedFormOnWhiteNoise) {
     EXPECT_GE(cer, cerInterval.low) << line;
     EXPECT_LE(cer, cerInterval.high) << line;
   }
+}
+
+// `run --decoder NAME=ideal` on a sweep folder: the manifest tells it the odd settings,
+// the printout is the text, the record holds what it was told; on noise alone it prints
+// a character for nearly every slot (it has no squelch).
+TEST(IdealDecoder, DecodesASweepFolderFromItsManifest) {
+  test::TTempDir dir;
+  const std::string text = "CQ DE DL1ABC 599 0014\nQRZ? (73)\n";
+  test::WriteBytes(dir / "t.txt", text);
+  const std::string sweep = (dir / "s").string();
+  const test::TRun made =
+      test::RunSweep({"make", "--text", (dir / "t.txt").string(), "--snr", "none,-5", "--channel", "awgn,noise",
+                      "--baud", "50", "--stop-bits", "2", "--sample-rate", "11025", "--reverse", "--unshift-on-space",
+                      "--idle", "0.5", "--out", sweep});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const test::TRun run = test::RunSweep({"run", sweep, "--decoder", "best=ideal"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ReadBytes(dir / "s/best/t_awgn_clean_seed1.txt"), Printed(text));
+  EXPECT_EQ(test::ReadBytes(dir / "s/best/t_awgn_snr-5_seed1.txt"), Printed(text));  // Eb/N0 17 dB
+
+  const nlohmann::json record = nlohmann::json::parse(test::ReadBytes(dir / "s/best/t_awgn_clean_seed1.json"));
+  EXPECT_EQ(record["command"], "ideal");
+  EXPECT_EQ(record["settings"]["baud_fraction"], "50");
+  EXPECT_EQ(record["settings"]["stop_bits"], 2.0);
+  EXPECT_EQ(record["settings"]["mark_hz"], 2295.0);  // reversed
+  EXPECT_EQ(record["settings"]["unshift_on_space"], true);
+
+  // Noise alone: of the 0.14 s slots, the five-bit codes that print (all but LTRS, FIGS)
+  // come out about 30 times in 32.
+  const std::string noise = test::ReadBytes(dir / "s/best/t_noise_snr-5_seed1.txt");
+  const nlohmann::json manifest = nlohmann::json::parse(test::ReadBytes(dir / "s/manifest.json"));
+  const double slots = manifest["recordings"][2]["codes_on_air"].get<double>();
+  EXPECT_GT(static_cast<double>(noise.size()), 0.7 * slots);
+
+  const test::TRun options = test::RunSweep({"run", sweep, "--decoder", "best=ideal:timing=late"});
+  EXPECT_EQ(options.status, 2);
+  EXPECT_NE(options.err.find("ideal takes no options"), std::string::npos) << options.err;
 }
 
 }  // namespace

@@ -21,9 +21,15 @@ mkdir "$work/include"
 ln -s /usr/include/CLI "$work/include/CLI"
 ln -s /usr/include/nlohmann "$work/include/nlohmann"
 
+# The ideal decoder needs the signal library: a stand-in takes its place here.
+sources=()
+for file in "$run_src"/*.cpp; do
+  [[ "$file" == */IdealBuiltin.cpp ]] || sources+=("$file")
+done
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static -DNOMINMAX -DWIN32_LEAN_AND_MEAN \
   -isystem "$work/include" -I"$run_src" -I"$run_src/.." -I"$platform_src" \
-  "$run_src"/*.cpp "$platform_src"/*.cpp "$here/ProcessWindowsCheck.cpp" -o "$work/check.exe" -lshell32
+  "${sources[@]}" "$here/WithoutIdeal.cpp" "$platform_src"/*.cpp "$here/ProcessWindowsCheck.cpp" \
+  -o "$work/check.exe" -lshell32
 
 # A prefix of its own: the first run sets it up (some seconds), nothing of the user's is used.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
