@@ -123,10 +123,9 @@ const TDistance& FromIdeal(const TReport& report, const TCurve& curve, std::size
 }
 
 std::string DistanceRuleText() {
-  return "From ideal: how many dB more SNR the decoder needs than the ideal non-coherent detector to reach "
-         "the same CER; on awgn from the closed form, on the other channels from the built-in decoder ideal "
-         "where it was run (its measured crossing); \"more than\" where the decoder does not reach the level "
-         "within the SNRs measured, \"at most\" where it is below it at every SNR.";
+  return "From ideal: the SNR the decoder needs beyond the ideal non-coherent detector's for the same CER; on "
+         "awgn its closed form, elsewhere the decoder ideal where it was run; \"more than\": the level not "
+         "reached, \"at most\": below it at every SNR.";
 }
 
 std::string VerdictRuleText() {

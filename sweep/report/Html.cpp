@@ -185,10 +185,14 @@ void Charts(const TReport& report, std::string& page) {
     extraOptions.levelLine = false;
     extraOptions.bars = false;
     extraOptions.plotHeight = 170;
+    bool none = false;
+    for (const TChartSeries& s : extra)
+      for (const TChartPoint& p : s.points) none = none || p.cer == 0;
     page += "<figure>" + ChartSvg("Channel " + ChannelName(channel) + ": extra printed characters per sent character",
                                   SnrLabel(report), extra, extraOptions) +
             "<figcaption>Characters printed that stand for no sent one (free in the count), per character sent, "
-            "pooled as the CER is. Points on the row marked 0 printed none.</figcaption></figure>\n";
+            "pooled as the CER is." + (none ? " Points on the row marked 0 printed none." : "") +
+            "</figcaption></figure>\n";
   }
   page += "<p class=\"method\">" + Escaped(MethodText()) + "</p>\n";
 }
