@@ -69,10 +69,11 @@ class Decoder : public BuiltinDecoder {
         if (!session_) session_ = std::make_unique<FldigiSession>(folder_.path(), settings, limits);
         result.printout = session_->Decode(recording.audio, settings, limits, result.log);
         result.settings = SettingsJson(settings, session_->version());
+        result.failure.clear();  // of a first attempt
         return result;
-      } catch (const SessionFailed& e) {
+      } catch (const std::runtime_error& e) {  // SessionFailed, or an XML-RPC call at start
         session_.reset();
-        result.log += std::string("fldigi: ") + e.what() + (attempt == 1 ? "; starting it again\n" : "\n");
+        result.log += std::string(e.what()) + (attempt == 1 ? "; starting fldigi again\n" : "\n");
         result.failure = e.what();
       } catch (const TStopped& stopped) {
         session_.reset();  // it may be half-way through the recording

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Child.h"
+#include "PaddedCopy.h"
 #include "Xdotool.h"
 #include "XmlRpc.h"
 
@@ -27,6 +28,8 @@ constexpr auto kCallLimit = milliseconds(10000);          // one XML-RPC call
 constexpr auto kWindowLimit = milliseconds(8000);         // a window to appear or go
 constexpr auto kPoll = milliseconds(50);
 constexpr int kPlaybackAttempts = 3;
+// Silence after the recording in fldigi's copy (PaddedCopy.h).
+constexpr double kPadding = 0.5;
 // A file being read that does not move on for this long: fldigi hangs.
 constexpr auto kStall = std::chrono::seconds(15);
 // Playback is File > Audio > Playback: the fifth item of File, then the third of Audio.
@@ -150,15 +153,22 @@ FldigiSession::~FldigiSession() {
 void FldigiSession::Check(const TDecodeLimits& limits) const {
   if (limits.interrupted()) throw TStopped{false};
   if (Clock::now() >= limits.deadline) throw TStopped{true};
-  if (!fldigi_->Running()) throw SessionFailed("fldigi ended (" + fldigi_->End() + ")" + Tail());
+  if (!fldigi_->Running())
+    throw SessionFailed("fldigi ended (" + fldigi_->End() + ")" + (fldigi_->End().rfind("exit", 0) == 0 ? Tail() : ""));
   if (!xvfb_->Running()) throw SessionFailed("Xvfb ended (" + xvfb_->End() + ")");
 }
 
 std::string FldigiSession::Tail() const {
   std::ifstream in(folder_ / "fldigi.log", std::ios::binary);
   std::string last, line;
+  // Its probing of sound cards and JACK, at every start, says nothing here.
+  const auto noise = [](const std::string& l) {
+    for (const char* prefix : {"ALSA lib", "Jack", "jack", "Cannot connect"})
+      if (l.rfind(prefix, 0) == 0) return true;
+    return l.empty();
+  };
   while (std::getline(in, line))
-    if (!line.empty() && line.rfind("ALSA lib", 0) != 0) last = line;  // its sound probing says nothing here
+    if (!noise(line)) last = line;
   return last.empty() ? "" : ": " + last.substr(0, 160);
 }
 
@@ -275,9 +285,11 @@ bool FldigiSession::StartPlayback(const TDecodeLimits& limits) {
 
 std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& settings, const TDecodeLimits& limits,
                                   std::string& log) {
-  std::error_code ec;
-  fs::copy_file(audio, playback_, fs::copy_options::overwrite_existing, ec);
-  if (ec) throw SessionFailed(playback_.string() + ": cannot copy the recording there: " + ec.message());
+  try {
+    WritePaddedCopy(audio, playback_, kPadding);
+  } catch (const std::exception& e) {
+    throw SessionFailed(std::string("cannot copy the recording for fldigi: ") + e.what());
+  }
 
   try {
     Check(limits);
@@ -335,7 +347,9 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
     }
     return printed;
   } catch (const XmlRpcError& e) {
-    if (limits.interrupted()) throw TStopped{false};
+    // A fldigi that ends closes its connections a moment before it can be seen to end.
+    for (int i = 0; i < 20 && fldigi_->Running(); ++i) std::this_thread::sleep_for(kPoll);
+    Check(limits);
     throw SessionFailed(std::string("fldigi did not answer: ") + e.what());
   }
 }
