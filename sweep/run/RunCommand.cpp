@@ -33,6 +33,14 @@ constexpr const char* kFooter =
     "quotes. Without {wav} the recording is the decoder's standard input.\n"
     "  --decoder fsk='minimodem --rx -f {wav} 45.45' --decoder mine='./mydecoder'\n"
     "\n"
+    "Built-in decoders instead of a COMMAND: NAME=fldigi[:KEY=VALUE,...] runs Debian's fldigi,\n"
+    "headless (Xvfb, xdotool), one per job, tuned to each recording's manifest settings; KEYs:\n"
+    "mark, space (Hz), reverse (on|off), baud, unshift (on|off), afc (on|off, default on),\n"
+    "afcspeed (slow|normal|fast), squelch (on|off|LEVEL 0-100, default on at 5), decode\n"
+    "(both|mark|space), speed (fast|realtime; fast, the default with afc=off,squelch=off,\n"
+    "needs both off). NAME=ideal is the ideal non-coherent detector. docs/sweep-run.md says more.\n"
+    "  --decoder fldigi=fldigi --decoder fldigi-noafc=fldigi:afc=off\n"
+    "\n"
     "Files, in DIR/NAME/ for each recording ID:\n"
     "  ID.txt   the printout (standard output), only when the decode succeeded\n"
     "  ID.err   standard error\n"
@@ -89,7 +97,8 @@ int Run(const TRunCommandLine& line) {
 }  // namespace
 
 void AddRunOptions(CLI::App& command, TRunCommandLine& line) {
-  command.add_option("--decoder", line.decoders, "A decoder (repeatable); NAME is its folder in DIR")
+  command.add_option("--decoder", line.decoders,
+                     "A decoder (repeatable); NAME is its folder in DIR; COMMAND a shell command or a built-in decoder")
       ->type_name("NAME='COMMAND'")
       ->allow_extra_args(false);
   command.add_option("-j,--jobs", line.jobs, "Decodes at once (default: one per CPU)")
