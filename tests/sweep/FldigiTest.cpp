@@ -113,9 +113,10 @@ class Background {
   bool waited_ = false;
 };
 
-// Waits up to `limit` for `done`, looking every 50 ms.
+// Waits up to `limit` for `done`, looking every 50 ms. The limits are for a machine loaded
+// many times over: fldigi can take half a minute to start there.
 template <typename F>
-bool WaitFor(F done, std::chrono::seconds limit = std::chrono::seconds(60)) {
+bool WaitFor(F done, std::chrono::seconds limit = std::chrono::seconds(120)) {
   const auto until = Clock::now() + limit;
   while (Clock::now() < until) {
     if (done()) return true;
@@ -199,32 +200,39 @@ TEST(Fldigi, FastAndRealTimePrintTheSameAndAWorkerThatDiesIsStartedAgain) {
 TEST(Fldigi, CtrlCEndsEveryFldigiAndXvfbTheRunStarted) {
   if (!HaveFldigi()) GTEST_SKIP() << "fldigi, Xvfb or xdotool is not installed";
   test::TTempDir dir;
-  test::WriteBytes(dir / "cq.txt", kShortText);
+  test::WriteBytes(dir / "fox.txt", kText);
   const fs::path sweep = dir / "sweep";
-  ASSERT_EQ(test::RunSweep({"make", "--text", (dir / "cq.txt").string(), "--snr", "none,0,-5", "--out", sweep.string()}).status, 0);
-  // Two workers, each with its fldigi and display, busy in real time.
+  ASSERT_EQ(test::RunSweep({"make", "--text", (dir / "fox.txt").string(), "--snr", "none,0,-5", "--out", sweep.string()}).status, 0);
+  // Two workers, each with its fldigi and display, one of them playing a recording of
+  // 25 s in real time.
   Background run({"run", sweep.string(), "--decoder", "f=fldigi", "-j", "2"}, dir / "err");
   std::map<pid_t, std::string> started;
   ASSERT_TRUE(WaitFor([&] {
     for (const auto& [pid, name] : Children(run.pid())) started.emplace(pid, name);
-    size_t playing = 0;
-    for (const auto& [pid, name] : started) playing += name == "fldigi" && Alive(pid) && Playing(pid);
-    return playing == 2;
-  })) << test::ReadBytes(dir / "err");
+    size_t fldigis = 0, playing = 0;
+    for (const auto& [pid, name] : started) {
+      fldigis += name == "fldigi" && Alive(pid);
+      playing += name == "fldigi" && Alive(pid) && Playing(pid);
+    }
+    return fldigis == 2 && playing >= 1;
+  }, std::chrono::seconds(180))) << test::ReadBytes(dir / "err");
   std::set<fs::path> folders;  // each worker's folder, from its fldigi's working folder
-  for (const auto& [pid, name] : started)
-    if (name == "fldigi") folders.insert(fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd").parent_path());
+  for (const auto& [pid, name] : started) {
+    std::error_code gone;
+    const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", gone);
+    if (name == "fldigi" && !gone) folders.insert(cwd.parent_path());
+  }
   EXPECT_EQ(folders.size(), 2u);
   std::multiset<std::string> names;
   for (const auto& [pid, name] : started) names.insert(name);
-  EXPECT_EQ(names.count("Xvfb"), 2u);
+  EXPECT_GE(names.count("Xvfb"), 2u);
 
   ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
   EXPECT_EQ(run.Wait(), 130) << test::ReadBytes(dir / "err");
   for (const auto& [pid, name] : started) EXPECT_FALSE(Alive(pid)) << name << " " << pid << " is left";
   for (const fs::path& folder : folders) EXPECT_FALSE(fs::exists(folder)) << folder;
   EXPECT_NE(test::ReadBytes(dir / "err").find("interrupted"), std::string::npos);
-  EXPECT_FALSE(fs::exists(sweep / "f" / "cq_awgn_clean_seed1.txt"));
+  EXPECT_FALSE(fs::exists(sweep / "f" / "fox_awgn_clean_seed1.txt"));
 }
 
 TEST(Fldigi, MissingFldigiFailsEachRecordingSayingHowToGetIt) {

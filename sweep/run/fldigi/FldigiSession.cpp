@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -25,9 +26,11 @@ using std::chrono::milliseconds;
 
 constexpr auto kStartLimit = std::chrono::seconds(90);   // a busy machine, several starting at once
 constexpr auto kCallLimit = milliseconds(10000);          // one XML-RPC call
-constexpr auto kWindowLimit = milliseconds(8000);         // a window to appear or go
+// What a key brings (a window, the file opened) comes within this even on a machine
+// loaded many times over; usually within a second.
+constexpr auto kStepLimit = std::chrono::seconds(20);
 constexpr auto kPoll = milliseconds(50);
-constexpr int kPlaybackAttempts = 3;
+constexpr int kMenuAttempts = 3;
 // Silence after the recording in fldigi's copy (PaddedCopy.h).
 constexpr double kPadding = 0.5;
 // A file being read that does not move on for this long: fldigi hangs.
@@ -203,7 +206,7 @@ void FldigiSession::WaitUntilReady(const TDecodeLimits& limits) {
 void FldigiSession::ResetReceiver(const TFldigiSettings& s) {
   // Selecting the modem again restarts it: filters, AFC and bit timing start afresh.
   rpc_->Call("modem.set_by_name", {std::string("RTTY")});
-  const auto until = Clock::now() + kWindowLimit;
+  const auto until = Clock::now() + kStepLimit;
   while (AsText(rpc_->Call("main.get_trx_state")) != "RX") {
     if (Clock::now() >= until) throw SessionFailed("fldigi's RTTY modem did not restart");
     std::this_thread::sleep_for(milliseconds(20));
@@ -226,61 +229,47 @@ int FldigiSession::PlaybackDescriptor() const {
   return -1;
 }
 
-void FldigiSession::CloseStrayWindows() {
-  // A menu or dialog left open by an attempt that went wrong: Escape closes menus and the
-  // file chooser; the "loop?" question answers No to Tab, space.
-  for (int round = 0; round < 3; ++round) {
-    bool stray = false;
+bool FldigiSession::StartPlayback(const TDecodeLimits& limits, std::string& log) {
+  // Driven by what is on the display, not by time: each look acts on the state it finds,
+  // so a window that comes late is taken as it comes. A dialog is answered once; an action
+  // that brings nothing for a long while is taken again (the menu), or gives up.
+  const auto start = Clock::now();
+  auto acted = start;
+  int menus = 0;
+  std::set<std::string> answered;
+  for (;;) {
+    Check(limits);
+    if (PlaybackDescriptor() >= 0) {
+      if (menus > 1) log += "fldigi: the menu was opened " + std::to_string(menus) + " times\n";
+      return true;
+    }
+    const bool waited = Clock::now() - acted > kStepLimit;
+    std::string chooser, question;
     for (const TWindow& w : x_->Windows("^fldigi$")) {
       if (w.id == mainWindow_) continue;
-      stray = true;
-      x_->Focus(w.id);
-      if (w.name.empty()) x_->Keys({"Tab", "space"});
-      else x_->Keys({"Escape"});
+      if (w.name == kChooser) chooser = w.id;
+      else if (w.name.empty()) question = w.id;
     }
-    if (!stray) {
-      x_->Focus(mainWindow_);
-      x_->Keys({"Escape"});  // an open menu is not a window of the class
-      return;
+    if (!question.empty() && !answered.count(question)) {
+      // What fldigi printed before this recording is dropped just before it starts.
+      rpc_->Call("rx.get_data");
+      // "Playback continuous loop?" has Yes in focus; Tab moves to No.
+      if (x_->Focus(question) && x_->Keys({"Tab", "space"})) answered.insert(question);
+      acted = Clock::now();
+    } else if (!chooser.empty() && !answered.count(chooser)) {
+      // The chooser shows "playback" in fldigi's home folder, the copy of the recording.
+      if (x_->Focus(chooser) && x_->Keys({"Return"})) answered.insert(chooser);
+      acted = Clock::now();
+    } else if (!question.empty() || !chooser.empty()) {
+      if (waited) return false;  // answered, and still there
+    } else if (menus == 0 || waited) {
+      if (menus == kMenuAttempts) return false;
+      if (menus > 0) x_->Keys({"Escape"});  // a menu left open
+      if (x_->Focus(mainWindow_) && x_->Keys(kPlaybackKeys)) ++menus;
+      acted = Clock::now();
     }
-    std::this_thread::sleep_for(milliseconds(300));
+    std::this_thread::sleep_for(kPoll);
   }
-  throw SessionFailed("fldigi keeps a window open that should not be");
-}
-
-bool FldigiSession::StartPlayback(const TDecodeLimits& limits) {
-  const auto waitFor = [&](auto&& done) {
-    const auto until = Clock::now() + kWindowLimit;
-    while (Clock::now() < until) {
-      Check(limits);
-      if (done()) return true;
-      std::this_thread::sleep_for(milliseconds(30));
-    }
-    return false;
-  };
-  const auto findWindow = [&](auto&& wanted) {
-    for (const TWindow& w : x_->Windows("^fldigi$"))
-      if (w.id != mainWindow_ && wanted(w)) return w.id;
-    return std::string();
-  };
-
-  if (!x_->Focus(mainWindow_) || !x_->Keys(kPlaybackKeys)) return false;
-  std::string chooser;
-  if (!waitFor([&] { return !(chooser = findWindow([](const TWindow& w) { return w.name == kChooser; })).empty(); }))
-    return false;
-  // The chooser shows "playback" in fldigi's home folder, the copy of the recording.
-  if (!x_->Focus(chooser) || !x_->Keys({"Return"})) return false;
-  std::string question;
-  if (!waitFor([&] {
-        question = findWindow([](const TWindow& w) { return w.name.empty(); });
-        return !question.empty() && findWindow([](const TWindow& w) { return w.name == kChooser; }).empty();
-      }))
-    return false;
-  // What fldigi printed before this recording is dropped just before it starts.
-  rpc_->Call("rx.get_data");
-  // "Playback continuous loop?" has Yes in focus; Tab moves to No.
-  if (!x_->Focus(question) || !x_->Keys({"Tab", "space"})) return false;
-  return waitFor([&] { return PlaybackDescriptor() >= 0; });
 }
 
 std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& settings, const TDecodeLimits& limits,
@@ -295,15 +284,7 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
     Check(limits);
     ResetReceiver(settings);
     const auto asked = Clock::now();
-    bool playing = false;
-    for (int attempt = 1; attempt <= kPlaybackAttempts && !playing; ++attempt) {
-      playing = StartPlayback(limits);
-      if (!playing) {
-        log += "fldigi: playback attempt " + std::to_string(attempt) + " did not start; trying again\n";
-        CloseStrayWindows();
-      }
-    }
-    if (!playing) throw SessionFailed("fldigi did not start playing the recording");
+    if (!StartPlayback(limits, log)) throw SessionFailed("fldigi did not start playing the recording");
     const int fd = PlaybackDescriptor();
     if (fd >= 0 && !FdInfo(fldigi_->pid(), fd).readOnly)
       throw SessionFailed("fldigi opened the recording for writing, not playing it");
