@@ -28,7 +28,7 @@ constexpr auto kStartLimit = std::chrono::seconds(90);   // a busy machine, seve
 constexpr auto kCallLimit = milliseconds(10000);          // one XML-RPC call
 // What a key brings (a window, the file opened) comes within this even on a machine
 // loaded many times over; usually within a second.
-constexpr auto kStepLimit = std::chrono::seconds(20);
+constexpr auto kStepLimit = std::chrono::seconds(60);
 constexpr auto kPoll = milliseconds(50);
 constexpr int kMenuAttempts = 3;
 // Silence after the recording in fldigi's copy (PaddedCopy.h).
@@ -229,19 +229,21 @@ int FldigiSession::PlaybackDescriptor() const {
   return -1;
 }
 
-bool FldigiSession::StartPlayback(const TDecodeLimits& limits, std::string& log) {
+std::string FldigiSession::StartPlayback(const TDecodeLimits& limits, std::string& log) {
   // Driven by what is on the display, not by time: each look acts on the state it finds,
-  // so a window that comes late is taken as it comes. A dialog is answered once; an action
-  // that brings nothing for a long while is taken again (the menu), or gives up.
+  // so a window that comes late is taken as it comes. A dialog is answered once; the menu
+  // is opened again when it brought nothing for a long while; any other step that brings
+  // nothing gives up (and fldigi is started again).
   const auto start = Clock::now();
   auto acted = start;
   int menus = 0;
   std::set<std::string> answered;
+  bool toldNo = false;  // after which the menu is never opened again: the file could play twice
   for (;;) {
     Check(limits);
     if (PlaybackDescriptor() >= 0) {
       if (menus > 1) log += "fldigi: the menu was opened " + std::to_string(menus) + " times\n";
-      return true;
+      return {};
     }
     const bool waited = Clock::now() - acted > kStepLimit;
     std::string chooser, question;
@@ -254,16 +256,24 @@ bool FldigiSession::StartPlayback(const TDecodeLimits& limits, std::string& log)
       // What fldigi printed before this recording is dropped just before it starts.
       rpc_->Call("rx.get_data");
       // "Playback continuous loop?" has Yes in focus; Tab moves to No.
-      if (x_->Focus(question) && x_->Keys({"Tab", "space"})) answered.insert(question);
+      if (x_->Focus(question) && x_->Keys({"Tab", "space"})) {
+        answered.insert(question);
+        toldNo = true;
+      }
       acted = Clock::now();
     } else if (!chooser.empty() && !answered.count(chooser)) {
       // The chooser shows "playback" in fldigi's home folder, the copy of the recording.
       if (x_->Focus(chooser) && x_->Keys({"Return"})) answered.insert(chooser);
       acted = Clock::now();
-    } else if (!question.empty() || !chooser.empty()) {
-      if (waited) return false;  // answered, and still there
+    } else if (!question.empty()) {
+      if (waited) return "the loop question stayed after No";
+    } else if (!chooser.empty()) {
+      if (waited) return "the file chooser stayed after Return";
+    } else if (toldNo) {
+      if (waited) return "fldigi did not open the file";
     } else if (menus == 0 || waited) {
-      if (menus == kMenuAttempts) return false;
+      if (menus == kMenuAttempts)
+        return "File > Audio > Playback brought no file chooser, " + std::to_string(menus) + " times";
       if (menus > 0) x_->Keys({"Escape"});  // a menu left open
       if (x_->Focus(mainWindow_) && x_->Keys(kPlaybackKeys)) ++menus;
       acted = Clock::now();
@@ -284,7 +294,8 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
     Check(limits);
     ResetReceiver(settings);
     const auto asked = Clock::now();
-    if (!StartPlayback(limits, log)) throw SessionFailed("fldigi did not start playing the recording");
+    if (const std::string problem = StartPlayback(limits, log); !problem.empty())
+      throw SessionFailed("fldigi did not start playing the recording: " + problem);
     const int fd = PlaybackDescriptor();
     if (fd >= 0 && !FdInfo(fldigi_->pid(), fd).readOnly)
       throw SessionFailed("fldigi opened the recording for writing, not playing it");

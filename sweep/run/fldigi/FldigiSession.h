@@ -66,8 +66,8 @@ class FldigiSession {
  private:
   void WaitUntilReady(const TDecodeLimits& limits);
   void ResetReceiver(const TFldigiSettings& settings);
-  // Plays the copied recording; true once fldigi reads it, false when it would not.
-  bool StartPlayback(const TDecodeLimits& limits, std::string& log);
+  // Plays the copied recording. Returns once fldigi reads it, or what went wrong.
+  std::string StartPlayback(const TDecodeLimits& limits, std::string& log);
   // The descriptor through which fldigi reads the playback file, or -1.
   int PlaybackDescriptor() const;
   void Check(const TDecodeLimits& limits) const;
