@@ -53,7 +53,9 @@ json Record(const fs::path& sweep, const std::string& decoder, const std::string
 // The processes whose parent is `pid`, with their names, from /proc.
 std::map<pid_t, std::string> Children(pid_t pid) {
   std::map<pid_t, std::string> children;
-  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+  std::error_code ec;  // processes come and go while /proc is read
+  for (auto it = fs::directory_iterator("/proc", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
     const std::string stat = test::ReadBytes(entry.path() / "stat");
@@ -71,9 +73,10 @@ bool Alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 // Whether fldigi `pid` has the recording open (its playback has started).
 bool Playing(pid_t pid) {
-  std::error_code ec;
-  for (const fs::directory_entry& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
-    if (fs::read_symlink(fd.path(), ec).filename() == "playback") return true;
+  std::error_code ec, link;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec))
+    if (fs::read_symlink(it->path(), link).filename() == "playback") return true;
   return false;
 }
 

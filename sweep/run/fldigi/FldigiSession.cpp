@@ -221,11 +221,9 @@ void FldigiSession::ResetReceiver(const TFldigiSettings& s) {
 
 int FldigiSession::PlaybackDescriptor() const {
   const fs::path dir = "/proc/" + std::to_string(fldigi_->pid()) + "/fd";
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-    std::error_code linkError;
-    if (fs::read_symlink(entry.path(), linkError) == playback_) return std::atoi(entry.path().filename().c_str());
-  }
+  std::error_code ec, link;  // descriptors come and go while the folder is read
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (fs::read_symlink(it->path(), link) == playback_) return std::atoi(it->path().filename().c_str());
   return -1;
 }
 
