@@ -29,8 +29,11 @@ constexpr auto kCallLimit = milliseconds(10000);          // one XML-RPC call
 // What a key brings (a window, the file opened) comes within this even on a machine
 // loaded many times over; usually within a second.
 constexpr auto kStepLimit = std::chrono::seconds(60);
+// Except the menu's keys: a fldigi just started may not take them yet, even with its window
+// up and its XML-RPC answering; they are sent again sooner.
+constexpr auto kMenuLimit = std::chrono::seconds(10);
+constexpr int kMenuAttempts = 5;
 constexpr auto kPoll = milliseconds(50);
-constexpr int kMenuAttempts = 3;
 // Silence after the recording in fldigi's copy (PaddedCopy.h).
 constexpr double kPadding = 0.5;
 // A file being read that does not move on for this long: fldigi hangs.
@@ -269,7 +272,7 @@ std::string FldigiSession::StartPlayback(const TDecodeLimits& limits, std::strin
       if (waited) return "the file chooser stayed after Return";
     } else if (toldNo) {
       if (waited) return "fldigi did not open the file";
-    } else if (menus == 0 || waited) {
+    } else if (menus == 0 || Clock::now() - acted > kMenuLimit) {
       if (menus == kMenuAttempts)
         return "File > Audio > Playback brought no file chooser, " + std::to_string(menus) + " times";
       if (menus > 0) x_->Keys({"Escape"});  // a menu left open
