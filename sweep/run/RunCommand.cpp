@@ -97,8 +97,7 @@ int Run(const TRunCommandLine& line) {
 }  // namespace
 
 void AddRunOptions(CLI::App& command, TRunCommandLine& line) {
-  command.add_option("--decoder", line.decoders,
-                     "A decoder (repeatable); NAME is its folder in DIR; COMMAND a shell command or a built-in decoder")
+  command.add_option("--decoder", line.decoders, "A decoder (repeatable); NAME is its folder in DIR")
       ->type_name("NAME='COMMAND'")
       ->allow_extra_args(false);
   command.add_option("-j,--jobs", line.jobs, "Decodes at once (default: one per CPU)")
