@@ -7,6 +7,7 @@
 #ifndef _WIN32
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 #include "Child.h"
 #include "FldigiSession.h"
@@ -49,10 +50,36 @@ class TempFolder {
   fs::path path_;
 };
 
+// The fldigi sessions of one worker thread, shared by all its fldigi decoders: decoders
+// whose configuration files are the same (fldigi:afc=on and fldigi:afc=off, say) use one
+// fldigi, since what differs between them is set for each recording. Made in the thread on
+// its first fldigi decode and stopped when the thread ends, as the run's workers do.
+class WorkerSessions {
+ public:
+  // The session for this configuration, started when there is none.
+  FldigiSession& For(const TFldigiSettings& settings, const TDecodeLimits& limits) {
+    std::unique_ptr<FldigiSession>& session = sessions_[FldigiDefXml(settings)];
+    if (!session) session = std::make_unique<FldigiSession>(folder_.path() / std::to_string(next_++), settings, limits);
+    return *session;
+  }
+  // Stops the session of this configuration: it is not to be trusted any more.
+  void Drop(const TFldigiSettings& settings) { sessions_.erase(FldigiDefXml(settings)); }
+  ~WorkerSessions() { sessions_.clear(); }  // before the folder goes
+
+ private:
+  TempFolder folder_;
+  std::map<std::string, std::unique_ptr<FldigiSession>> sessions_;
+  int next_ = 0;
+};
+
+WorkerSessions& ThisWorker() {
+  thread_local WorkerSessions sessions;
+  return sessions;
+}
+
 class Decoder : public BuiltinDecoder {
  public:
   explicit Decoder(const TFldigiOptions& options) : options_(options) {}
-  ~Decoder() override { session_.reset(); }  // before the folder goes
 
   TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits& limits) override {
     TBuiltinResult result;
@@ -62,20 +89,21 @@ class Decoder : public BuiltinDecoder {
       return result;
     }
     const TFldigiSettings& settings = std::get<TFldigiSettings>(resolved);
-    // A worker that fails is started again and the recording tried once more.
+    WorkerSessions& worker = ThisWorker();
+    // A worker whose fldigi fails starts it again and tries the recording once more.
     for (int attempt = 1; attempt <= 2; ++attempt) {
       try {
-        if (session_ && session_->configuration() != FldigiDefXml(settings)) session_.reset();
-        if (!session_) session_ = std::make_unique<FldigiSession>(folder_.path(), settings, limits);
-        result.printout = session_->Decode(recording.audio, settings, limits, result.log);
-        result.settings = SettingsJson(settings, session_->version());
+        FldigiSession& session = worker.For(settings, limits);
+        result.printout = session.Decode(recording.audio, settings, limits, result.log);
+        result.settings = SettingsJson(settings, session.version());
+        result.failure.clear();  // of a first attempt
         return result;
-      } catch (const SessionFailed& e) {
-        session_.reset();
-        result.log += std::string("fldigi: ") + e.what() + (attempt == 1 ? "; starting it again\n" : "\n");
+      } catch (const std::runtime_error& e) {  // SessionFailed, or an XML-RPC call at start
+        worker.Drop(settings);
+        result.log += std::string(e.what()) + (attempt == 1 ? "; starting fldigi again\n" : "\n");
         result.failure = e.what();
       } catch (const TStopped& stopped) {
-        session_.reset();  // it may be half-way through the recording
+        worker.Drop(settings);  // it may be half-way through the recording
         result.interrupted = !stopped.timedOut;
         result.timedOut = stopped.timedOut;
         result.failure = stopped.timedOut ? "fldigi was still at it" : "interrupted";
@@ -88,8 +116,6 @@ class Decoder : public BuiltinDecoder {
 
  private:
   TFldigiOptions options_;
-  TempFolder folder_;
-  std::unique_ptr<FldigiSession> session_;
 };
 
 class Kind : public BuiltinDecoderKind {

@@ -1,7 +1,8 @@
 #pragma once
 // The built-in decoder `fldigi[:KEY=VALUE,...]`: Debian's fldigi, headless, one per worker
-// of the run, started once and given one recording after another (FldigiSession.h). The
-// options are in FldigiSettings.h and docs/sweep-run.md.
+// of the run (shared by the worker's fldigi decoders whose configurations are the same),
+// started once and given one recording after another (FldigiSession.h). The options are in
+// FldigiSettings.h and docs/sweep-run.md.
 
 #include <memory>
 

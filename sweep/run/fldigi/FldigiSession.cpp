@@ -8,10 +8,12 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "Child.h"
+#include "PaddedCopy.h"
 #include "Xdotool.h"
 #include "XmlRpc.h"
 
@@ -24,9 +26,16 @@ using std::chrono::milliseconds;
 
 constexpr auto kStartLimit = std::chrono::seconds(90);   // a busy machine, several starting at once
 constexpr auto kCallLimit = milliseconds(10000);          // one XML-RPC call
-constexpr auto kWindowLimit = milliseconds(8000);         // a window to appear or go
+// What a key brings (a window, the file opened) comes within this even on a machine
+// loaded many times over; usually within a second.
+constexpr auto kStepLimit = std::chrono::seconds(60);
+// Except the menu's keys: a fldigi just started may not take them yet, even with its window
+// up and its XML-RPC answering; they are sent again sooner.
+constexpr auto kMenuLimit = std::chrono::seconds(10);
+constexpr int kMenuAttempts = 5;
 constexpr auto kPoll = milliseconds(50);
-constexpr int kPlaybackAttempts = 3;
+// Silence after the recording in fldigi's copy (PaddedCopy.h).
+constexpr double kPadding = 0.5;
 // A file being read that does not move on for this long: fldigi hangs.
 constexpr auto kStall = std::chrono::seconds(15);
 // Playback is File > Audio > Playback: the fifth item of File, then the third of Audio.
@@ -150,15 +159,22 @@ FldigiSession::~FldigiSession() {
 void FldigiSession::Check(const TDecodeLimits& limits) const {
   if (limits.interrupted()) throw TStopped{false};
   if (Clock::now() >= limits.deadline) throw TStopped{true};
-  if (!fldigi_->Running()) throw SessionFailed("fldigi ended (" + fldigi_->End() + ")" + Tail());
+  if (!fldigi_->Running())
+    throw SessionFailed("fldigi ended (" + fldigi_->End() + ")" + (fldigi_->End().rfind("exit", 0) == 0 ? Tail() : ""));
   if (!xvfb_->Running()) throw SessionFailed("Xvfb ended (" + xvfb_->End() + ")");
 }
 
 std::string FldigiSession::Tail() const {
   std::ifstream in(folder_ / "fldigi.log", std::ios::binary);
   std::string last, line;
+  // Its probing of sound cards and JACK, at every start, says nothing here.
+  const auto noise = [](const std::string& l) {
+    for (const char* prefix : {"ALSA lib", "Jack", "jack", "Cannot connect"})
+      if (l.rfind(prefix, 0) == 0) return true;
+    return l.empty();
+  };
   while (std::getline(in, line))
-    if (!line.empty() && line.rfind("ALSA lib", 0) != 0) last = line;  // its sound probing says nothing here
+    if (!noise(line)) last = line;
   return last.empty() ? "" : ": " + last.substr(0, 160);
 }
 
@@ -193,7 +209,7 @@ void FldigiSession::WaitUntilReady(const TDecodeLimits& limits) {
 void FldigiSession::ResetReceiver(const TFldigiSettings& s) {
   // Selecting the modem again restarts it: filters, AFC and bit timing start afresh.
   rpc_->Call("modem.set_by_name", {std::string("RTTY")});
-  const auto until = Clock::now() + kWindowLimit;
+  const auto until = Clock::now() + kStepLimit;
   while (AsText(rpc_->Call("main.get_trx_state")) != "RX") {
     if (Clock::now() >= until) throw SessionFailed("fldigi's RTTY modem did not restart");
     std::this_thread::sleep_for(milliseconds(20));
@@ -208,90 +224,79 @@ void FldigiSession::ResetReceiver(const TFldigiSettings& s) {
 
 int FldigiSession::PlaybackDescriptor() const {
   const fs::path dir = "/proc/" + std::to_string(fldigi_->pid()) + "/fd";
-  std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-    std::error_code linkError;
-    if (fs::read_symlink(entry.path(), linkError) == playback_) return std::atoi(entry.path().filename().c_str());
-  }
+  std::error_code ec, link;  // descriptors come and go while the folder is read
+  for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+    if (fs::read_symlink(it->path(), link) == playback_) return std::atoi(it->path().filename().c_str());
   return -1;
 }
 
-void FldigiSession::CloseStrayWindows() {
-  // A menu or dialog left open by an attempt that went wrong: Escape closes menus and the
-  // file chooser; the "loop?" question answers No to Tab, space.
-  for (int round = 0; round < 3; ++round) {
-    bool stray = false;
+std::string FldigiSession::StartPlayback(const TDecodeLimits& limits, std::string& log) {
+  // Driven by what is on the display, not by time: each look acts on the state it finds,
+  // so a window that comes late is taken as it comes. A dialog is answered once; the menu
+  // is opened again when it brought nothing for a long while; any other step that brings
+  // nothing gives up (and fldigi is started again).
+  const auto start = Clock::now();
+  auto acted = start;
+  int menus = 0;
+  std::set<std::string> answered;
+  bool toldNo = false;  // after which the menu is never opened again: the file could play twice
+  for (;;) {
+    Check(limits);
+    if (PlaybackDescriptor() >= 0) {
+      if (menus > 1) log += "fldigi: the menu was opened " + std::to_string(menus) + " times\n";
+      return {};
+    }
+    const bool waited = Clock::now() - acted > kStepLimit;
+    std::string chooser, question;
     for (const TWindow& w : x_->Windows("^fldigi$")) {
       if (w.id == mainWindow_) continue;
-      stray = true;
-      x_->Focus(w.id);
-      if (w.name.empty()) x_->Keys({"Tab", "space"});
-      else x_->Keys({"Escape"});
+      if (w.name == kChooser) chooser = w.id;
+      else if (w.name.empty()) question = w.id;
     }
-    if (!stray) {
-      x_->Focus(mainWindow_);
-      x_->Keys({"Escape"});  // an open menu is not a window of the class
-      return;
+    if (!question.empty() && !answered.count(question)) {
+      // What fldigi printed before this recording is dropped just before it starts.
+      rpc_->Call("rx.get_data");
+      // "Playback continuous loop?" has Yes in focus; Tab moves to No.
+      if (x_->Focus(question) && x_->Keys({"Tab", "space"})) {
+        answered.insert(question);
+        toldNo = true;
+      }
+      acted = Clock::now();
+    } else if (!chooser.empty() && !answered.count(chooser)) {
+      // The chooser shows "playback" in fldigi's home folder, the copy of the recording.
+      if (x_->Focus(chooser) && x_->Keys({"Return"})) answered.insert(chooser);
+      acted = Clock::now();
+    } else if (!question.empty()) {
+      if (waited) return "the loop question stayed after No";
+    } else if (!chooser.empty()) {
+      if (waited) return "the file chooser stayed after Return";
+    } else if (toldNo) {
+      if (waited) return "fldigi did not open the file";
+    } else if (menus == 0 || Clock::now() - acted > kMenuLimit) {
+      if (menus == kMenuAttempts)
+        return "File > Audio > Playback brought no file chooser, " + std::to_string(menus) + " times";
+      if (menus > 0) x_->Keys({"Escape"});  // a menu left open
+      if (x_->Focus(mainWindow_) && x_->Keys(kPlaybackKeys)) ++menus;
+      acted = Clock::now();
     }
-    std::this_thread::sleep_for(milliseconds(300));
+    std::this_thread::sleep_for(kPoll);
   }
-  throw SessionFailed("fldigi keeps a window open that should not be");
-}
-
-bool FldigiSession::StartPlayback(const TDecodeLimits& limits) {
-  const auto waitFor = [&](auto&& done) {
-    const auto until = Clock::now() + kWindowLimit;
-    while (Clock::now() < until) {
-      Check(limits);
-      if (done()) return true;
-      std::this_thread::sleep_for(milliseconds(30));
-    }
-    return false;
-  };
-  const auto findWindow = [&](auto&& wanted) {
-    for (const TWindow& w : x_->Windows("^fldigi$"))
-      if (w.id != mainWindow_ && wanted(w)) return w.id;
-    return std::string();
-  };
-
-  if (!x_->Focus(mainWindow_) || !x_->Keys(kPlaybackKeys)) return false;
-  std::string chooser;
-  if (!waitFor([&] { return !(chooser = findWindow([](const TWindow& w) { return w.name == kChooser; })).empty(); }))
-    return false;
-  // The chooser shows "playback" in fldigi's home folder, the copy of the recording.
-  if (!x_->Focus(chooser) || !x_->Keys({"Return"})) return false;
-  std::string question;
-  if (!waitFor([&] {
-        question = findWindow([](const TWindow& w) { return w.name.empty(); });
-        return !question.empty() && findWindow([](const TWindow& w) { return w.name == kChooser; }).empty();
-      }))
-    return false;
-  // What fldigi printed before this recording is dropped just before it starts.
-  rpc_->Call("rx.get_data");
-  // "Playback continuous loop?" has Yes in focus; Tab moves to No.
-  if (!x_->Focus(question) || !x_->Keys({"Tab", "space"})) return false;
-  return waitFor([&] { return PlaybackDescriptor() >= 0; });
 }
 
 std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& settings, const TDecodeLimits& limits,
                                   std::string& log) {
-  std::error_code ec;
-  fs::copy_file(audio, playback_, fs::copy_options::overwrite_existing, ec);
-  if (ec) throw SessionFailed(playback_.string() + ": cannot copy the recording there: " + ec.message());
+  try {
+    WritePaddedCopy(audio, playback_, kPadding);
+  } catch (const std::exception& e) {
+    throw SessionFailed(std::string("cannot copy the recording for fldigi: ") + e.what());
+  }
 
   try {
     Check(limits);
     ResetReceiver(settings);
     const auto asked = Clock::now();
-    bool playing = false;
-    for (int attempt = 1; attempt <= kPlaybackAttempts && !playing; ++attempt) {
-      playing = StartPlayback(limits);
-      if (!playing) {
-        log += "fldigi: playback attempt " + std::to_string(attempt) + " did not start; trying again\n";
-        CloseStrayWindows();
-      }
-    }
-    if (!playing) throw SessionFailed("fldigi did not start playing the recording");
+    if (const std::string problem = StartPlayback(limits, log); !problem.empty())
+      throw SessionFailed("fldigi did not start playing the recording: " + problem);
     const int fd = PlaybackDescriptor();
     if (fd >= 0 && !FdInfo(fldigi_->pid(), fd).readOnly)
       throw SessionFailed("fldigi opened the recording for writing, not playing it");
@@ -335,7 +340,9 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
     }
     return printed;
   } catch (const XmlRpcError& e) {
-    if (limits.interrupted()) throw TStopped{false};
+    // A fldigi that ends closes its connections a moment before it can be seen to end.
+    for (int i = 0; i < 20 && fldigi_->Running(); ++i) std::this_thread::sleep_for(kPoll);
+    Check(limits);
     throw SessionFailed(std::string("fldigi did not answer: ") + e.what());
   }
 }

@@ -6,13 +6,14 @@
 // How a recording gets in: fldigi has no XML-RPC method or macro that plays a file into
 // the receiver; its menu File > Audio > Playback does. So the session opens that menu with
 // keys (the chooser it shows already names the file "playback" in fldigi's home folder,
-// where the recording is copied), answers "loop?" with No, and sees the playback start by
-// fldigi opening that file (/proc). With afc off it then turns on fldigi's high-speed mode
-// (the <HS:on> macro), which processes the file as fast as the processor allows; fldigi
-// turns AFC off in that mode, so afc=on plays in real time. fldigi closes the file at its
-// end and reads silence after it, at the real-time pace, which brings out the last
-// characters; what it prints is read with rx.get_data from just before the playback
-// starts until it has been quiet for a while after the file was closed.
+// where the recording is copied with silence after it, PaddedCopy.h), answers "loop?" with
+// No, and sees the playback start by fldigi opening that file (/proc). With AFC and
+// squelch off it then turns on fldigi's high-speed mode (the <HS:on> macro), which
+// processes the file as fast as the processor allows and prints the same; in that mode
+// fldigi turns AFC off and feeds no waterfall, from which its squelch reads the signal
+// level, so with either on the file plays in real time. What fldigi prints is read with
+// rx.get_data from just before the playback starts until it has been quiet for a while
+// after the file was closed.
 
 #include <chrono>
 #include <filesystem>
@@ -65,9 +66,8 @@ class FldigiSession {
  private:
   void WaitUntilReady(const TDecodeLimits& limits);
   void ResetReceiver(const TFldigiSettings& settings);
-  // Plays the copied recording; true once fldigi reads it.
-  bool StartPlayback(const TDecodeLimits& limits);
-  void CloseStrayWindows();
+  // Plays the copied recording. Returns once fldigi reads it, or what went wrong.
+  std::string StartPlayback(const TDecodeLimits& limits, std::string& log);
   // The descriptor through which fldigi reads the playback file, or -1.
   int PlaybackDescriptor() const;
   void Check(const TDecodeLimits& limits) const;

@@ -82,9 +82,9 @@ TFldigiOptions ParseFldigiOptions(const TBuiltinOptions& given) {
                        "' (the options: mark, space, reverse, baud, unshift, afc, afcspeed, squelch, decode, speed)");
     }
   }
-  if (o.afc && o.fast.value_or(false))
-    throw UsageError("--decoder: fldigi: afc=on cannot go with speed=fast: fldigi turns AFC off while it "
-                     "decodes faster than real time; give afc=off, or leave speed out (afc=on decodes in real time)");
+  if ((o.afc || o.squelch) && o.fast.value_or(false))
+    throw UsageError("--decoder: fldigi: speed=fast needs afc=off and squelch=off: faster than real time fldigi "
+                     "turns AFC off and its squelch never closes (both read the waterfall, which it then skips)");
   return o;
 }
 
@@ -122,7 +122,7 @@ std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions&
   s.afc = o.afc;
   s.squelch = o.squelch;
   s.squelchLevel = o.squelchLevel;
-  s.fast = o.fast.value_or(!o.afc);
+  s.fast = o.fast.value_or(!o.afc && !o.squelch);
   return s;
 }
 

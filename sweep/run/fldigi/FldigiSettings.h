@@ -27,11 +27,13 @@ struct TFldigiOptions {
   bool squelch = true;                    // fldigi's default, at level 5
   double squelchLevel = 5;
   TDecodeTones decode = TDecodeTones::Both;
-  std::optional<bool> fast;               // default: fast unless afc is on
+  std::optional<bool> fast;               // default: fast when afc and squelch are off
 };
 
-// Throws UsageError naming the option, for an unknown key or a bad value, and for afc=on
-// with speed=fast (fldigi turns AFC off while it decodes faster than real time).
+// Throws UsageError naming the option, for an unknown key or a bad value, and for
+// speed=fast with afc or squelch on: in its high-speed mode fldigi turns AFC off and feeds
+// no waterfall, from which its squelch (and AFC) take the signal's level, so the squelch
+// stays open; only the real-time pace decodes as fldigi does on the air with either on.
 TFldigiOptions ParseFldigiOptions(const TBuiltinOptions& given);
 
 // Everything fldigi is set to for one recording.

@@ -7,7 +7,8 @@
 namespace varnock::sweep::run::fldigi {
 namespace {
 
-constexpr auto kLimit = std::chrono::milliseconds(5000);
+// One call; usually milliseconds, but seconds on a machine loaded many times over.
+constexpr auto kLimit = std::chrono::milliseconds(30000);
 
 }  // namespace
 

@@ -193,7 +193,7 @@ TXmlRpcValue ParseXmlRpcResponse(std::string_view body) {
     throw XmlRpcError("fault: " + text);
   }
   const auto param = Between(body, "param");
-  if (!param) return std::monostate{};  // no value: nil
+  if (!param) throw XmlRpcError("a response without a whole <param>");
   const auto value = Between(*param, "value");
   if (!value) throw XmlRpcError("a <param> without <value> in the response");
   return ParseValue(*value);
