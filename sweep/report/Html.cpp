@@ -57,7 +57,12 @@ void Intro(const TReport& report, std::string& page) {
   std::set<double> snrs;
   std::set<std::uint64_t> seeds;
   bool clean = false;
+  std::size_t noise = 0;
   for (const run::TRecording& r : report.recordings) {
+    if (r.NoSignal()) {
+      ++noise;
+      continue;
+    }
     if (r.snrDb) snrs.insert(*r.snrDb);
     else clean = true;
     if (r.seed) seeds.insert(*r.seed);
@@ -68,6 +73,7 @@ void Intro(const TReport& report, std::string& page) {
     page += ", SNR " + Escaped(SnrText(*snrs.begin())) + " to " + Escaped(SnrText(*snrs.rbegin())) + " dB";
   if (clean) page += snrs.empty() ? ", clean" : " and clean";
   if (!seeds.empty()) page += ", " + std::to_string(seeds.size()) + (seeds.size() == 1 ? " seed" : " seeds");
+  if (noise > 0) page += "; " + std::to_string(noise) + " of them noise alone";
   page += ". Decoders: ";
   for (std::size_t d = 0; d < report.decoders.size(); ++d)
     page += (d > 0 ? ", " : "") + std::string("<code>") + Escaped(report.decoders[d]) + "</code>";

@@ -65,7 +65,8 @@ void Score(const fs::path& dir, const std::string& decoder, const run::TRecordin
   if (record && record->ok()) {
     p.status = TPrintoutStatus::Decoded;
     p.seconds = record->seconds;
-    p.byIdeal = record->command == kIdealCommand;
+    // "ideal", or "ideal:" with no options after it.
+    p.byIdeal = record->command.substr(0, record->command.find(':')) == kIdealCommand;
   } else {
     p.status = TPrintoutStatus::ByHand;
   }
