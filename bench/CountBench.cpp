@@ -1,9 +1,9 @@
 // The error count: the two-row program against the bit-parallel LCS, per kernel and
 // as CountErrors runs it (dispatch, trimming, bands, second core).
 //
-// Inputs, per size n: `random`: two independent sequences of n random codes;
-// `realistic`: n random codes sent, and received with about 2 % of them garbled, 1 %
-// dropped and 3 % extra codes inserted. Fixed seeds.
+// Inputs, per size n (reference/GeneratedCodes.h): `random`: two independent sequences of
+// n random codes; `realistic`: n random codes sent, and received with about 2 % of them
+// garbled, 1 % dropped and 3 % extra codes inserted. Fixed seeds.
 //
 // Every fast measurement carries `vs_two_row`: the two-row program's time on the same
 // size and input divided by its own, both measured in this process. The two-row time
@@ -21,12 +21,12 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "varnock/ErrorCount.h"
+#include "GeneratedCodes.h"
 #include "lcs/Lcs.h"
 #include "TwoRowCount.h"
 
@@ -39,36 +39,12 @@ constexpr std::size_t kSizes[] = {1000, 20000, 200000, 1000000};
 constexpr std::size_t kTwoRowMax = 20000;  // the two-row program runs up to this size
 constexpr const char* kKinds[] = {"random", "realistic"};
 
-struct Input {
-  TByteArray expected, received;
-};
-
-Input MakeInput(std::size_t n, const std::string& kind) {
-  std::mt19937_64 rng(n * 7919 + (kind == "random" ? 1 : 2));
-  auto code = [&] { return static_cast<std::uint8_t>(rng() % 32); };
-  Input in;
-  in.expected.resize(n);
-  for (auto& c : in.expected) c = code();
-  if (kind == "random") {
-    in.received.resize(n);
-    for (auto& c : in.received) c = code();
-    return in;
-  }
-  in.received.reserve(n + n / 16);
-  for (std::uint8_t c : in.expected) {
-    if (rng() % 100 < 3) in.received.push_back(code());  // inserted
-    const auto roll = rng() % 100;
-    if (roll < 1) continue;                                                     // dropped
-    if (roll < 3) c = static_cast<std::uint8_t>((c + 1 + rng() % 31) % 32);  // garbled
-    in.received.push_back(c);
-  }
-  return in;
-}
+using Input = reference::TCodePair;
 
 const Input& GetInput(std::size_t n, const std::string& kind) {
   static std::map<std::pair<std::size_t, std::string>, Input> cache;
   auto it = cache.find({n, kind});
-  if (it == cache.end()) it = cache.emplace(std::make_pair(n, kind), MakeInput(n, kind)).first;
+  if (it == cache.end()) it = cache.emplace(std::make_pair(n, kind), reference::GeneratedCodes(n, kind)).first;
   return it->second;
 }
 

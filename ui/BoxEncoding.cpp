@@ -3,13 +3,15 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-#include <varnock/Text.h>
+#include <utility>
 
 namespace varnock::ui {
 
-TBoxEncodingError::TBoxEncodingError(const TBaudotError& error, QPlainTextEdit* box, int start,
-                                     int end)
-    : std::runtime_error(error.what()), box_(box), start_(start), end_(end) {}
+TBoxEncodingError::TBoxEncodingError(const TEncodeFailure& failure, QPlainTextEdit* box)
+    : std::runtime_error(failure.message),
+      box_(box),
+      start_(static_cast<int>(failure.utf16Start)),
+      end_(static_cast<int>(failure.utf16End)) {}
 
 QString BoxText(const QPlainTextEdit& box) {
   // The document separates lines with U+2029 (and Shift+Enter gives U+2028). One "\n"
@@ -21,19 +23,12 @@ QString BoxText(const QPlainTextEdit& box) {
   return text;
 }
 
-TBoxText ReadBox(QPlainTextEdit& box, const TBaudotLookup& BaudotLookup) {
+TBoxText ReadBox(QPlainTextEdit& box) {
   TBoxText read;
   read.units = BoxText(box).toStdU16String();
-  read.text.chars = Utf16ToWindows1252(read.units);
-  try {
-    read.text.codes = TextToBaudot(read.text.chars, BaudotLookup);
-  } catch (const TBaudotError& error) {
-    // The core's failure, told in the box's own positions.
-    TUtf16Positions at(read.units);
-    const auto start = static_cast<int>(at(error.position()));
-    const auto end = static_cast<int>(at(error.position() + 1));
-    throw TBoxEncodingError(error, &box, start, end);
-  }
+  TEncodedText encoded = EncodeBoxText(read.units);
+  if (!encoded) throw TBoxEncodingError(*encoded.failure, &box);
+  read.text = std::move(encoded.text);
   return read;
 }
 

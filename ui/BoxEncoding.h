@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include <varnock/BaudotTable.h>
+#include <varnock/EncodedText.h>
 #include <varnock/TextToBaudot.h>
 
 class QPlainTextEdit;
@@ -16,7 +16,7 @@ namespace varnock::ui {
 // the error also says in which box, and where, so the window can point at it.
 class TBoxEncodingError : public std::runtime_error {
  public:
-  TBoxEncodingError(const TBaudotError& error, QPlainTextEdit* box, int start, int end);
+  TBoxEncodingError(const TEncodeFailure& failure, QPlainTextEdit* box);
   // The box the text came from.
   QPlainTextEdit* box() const noexcept { return box_; }
   // The offending character as a span of the box's document positions (UTF-16 units;
@@ -40,8 +40,8 @@ struct TBoxText {
   std::u16string units;  // the box's text, for finding a character's document position
 };
 
-// Encodes the box's text with TextToBaudot. Throws TBoxEncodingError naming the first
+// Encodes the box's text (EncodeBoxText). Throws TBoxEncodingError naming the first
 // character without a code.
-TBoxText ReadBox(QPlainTextEdit& box, const TBaudotLookup& BaudotLookup);
+TBoxText ReadBox(QPlainTextEdit& box);
 
 }  // namespace varnock::ui

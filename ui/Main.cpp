@@ -9,7 +9,6 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <thread>
 
 #include "Application.h"
 #include "BoxEncoding.h"
@@ -84,10 +83,6 @@ QPlainTextEdit* MakeBox(const QString& name, QWidget* parent) {
   return box;
 }
 
-// Threads one comparison may use: a long text (hundreds of thousands of characters) is
-// counted and aligned on two cores where there are two.
-unsigned ComparisonThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 2u); }
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
@@ -99,7 +94,6 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
   CreateLayout();
   CreateMarks();
   CreateActions();
-  FormCreate();
 }
 
 void TForm1::CreateBoxes() {
@@ -174,8 +168,6 @@ void TForm1::CreateActions() {
   connect(Button1, &QPushButton::clicked, this, [this] { Run([this] { Button1Click(); }); });
 }
 
-void TForm1::FormCreate() { varnock::InitBaudotLookup(BaudotLookup); }
-
 void TForm1::Button1Click() {
   // The work below blocks the event loop; clear the old result on screen first.
   // Old marks go too: after a failure they would point at errors of another text.
@@ -183,32 +175,32 @@ void TForm1::Button1Click() {
   ClearErrorMarks();
   Label1->repaint();
 
-  const TBoxText expected = ReadBox(*RichEdit1, BaudotLookup);
+  const TBoxText expected = ReadBox(*RichEdit1);
   ExpectedCodes = expected.text.codes;
-  const TBoxText received = ReadBox(*RichEdit2, BaudotLookup);
+  const TBoxText received = ReadBox(*RichEdit2);
   ReceivedCodes = received.text.codes;
-  Errs = varnock::CountErrors(ExpectedCodes, ReceivedCodes, 0, {ComparisonThreads()});
-  ComputeRates();
-  const std::string separator = QLocale().decimalPoint().toStdString();
-  SetStatus(QString::fromStdString(varnock::SummaryLine(ExpectedCodes.size(), Errs, CER, BER, separator)));
-  ShowErrorMarks(expected, received);
+  varnock::TCompareOptions options;
+  options.figures = true;
+  options.marks = true;
+  options.decimalSeparator = QLocale().decimalPoint().toStdString();
+  varnock::TComparison comparison = varnock::Compare(expected.text, received.text, options);
+  Errs = comparison.score.errors;
+  CER = comparison.score.rates.cer;
+  BER = comparison.score.rates.ber;
+  SetStatus(QString::fromStdString(comparison.summary));
+  ShowErrorMarks(expected, received, comparison);
 }
 
-void TForm1::ShowErrorMarks(const TBoxText& expected, const TBoxText& received) {
-  // The alignment's errors are the count's by construction; the summary line above
-  // stays the count's own.
-  const varnock::TAlignment alignment =
-      varnock::AlignCodes(ExpectedCodes, ReceivedCodes, {ComparisonThreads()});
-  varnock::TComparisonMarks marks = varnock::MarkCharacters(alignment, expected.text, received.text);
+void TForm1::ShowErrorMarks(const TBoxText& expected, const TBoxText& received,
+                            varnock::TComparison& comparison) {
+  varnock::TComparisonMarks& marks = *comparison.marks;
   // The sent box shows what went wrong; a shift lost on the way shows where it was printed.
   std::erase_if(marks.expected,
                 [](const varnock::TCharacterMark& m) { return m.kind == varnock::TMarkKind::WrongShift; });
   ExpectedMarks->Show(PlaceMarks(marks.expected, expected.units));
   ReceivedMarks->Show(PlaceMarks(marks.received, received.units));
 
-  const varnock::TAlignmentFigures figures =
-      varnock::ComputeAlignmentFigures(alignment, expected.text, received.text);
-  const auto rows = FigureRows(figures, QLocale());
+  const auto rows = FigureRows(*comparison.figures, QLocale());
   Label1->setToolTip(FiguresTable(rows));
   Label1->setAccessibleDescription(FiguresLines(rows));
 }
@@ -218,12 +210,6 @@ void TForm1::ClearErrorMarks() {
   ReceivedMarks->Clear();
   Label1->setToolTip(QString());
   Label1->setAccessibleDescription(QString());
-}
-
-void TForm1::ComputeRates() {
-  const varnock::TRates rates = varnock::ComputeRates(ExpectedCodes.size(), Errs);
-  CER = rates.cer;
-  BER = rates.ber;
 }
 
 void TForm1::SetStatus(const QString& text) {

@@ -48,11 +48,10 @@ class TForm1 : public QWidget {
   void CreateLayout();
   void CreateMarks();
   void CreateActions();
-  void FormCreate();
 
-  void ComputeRates();
   void SetStatus(const QString& text);
-  void ShowErrorMarks(const varnock::ui::TBoxText& expected, const varnock::ui::TBoxText& received);
+  void ShowErrorMarks(const varnock::ui::TBoxText& expected, const varnock::ui::TBoxText& received,
+                      varnock::TComparison& comparison);
   void ClearErrorMarks();
   // Runs a command; an exception it throws is shown to the user, and the window goes on.
   template <typename Command>
@@ -70,7 +69,6 @@ class TForm1 : public QWidget {
   QLabel* Label1 = nullptr;             // status line
 
   // State of the last comparison.
-  varnock::TBaudotLookup BaudotLookup{};
   varnock::TByteArray ExpectedCodes;
   varnock::TByteArray ReceivedCodes;
   std::int32_t Errs = 0;

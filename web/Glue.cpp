@@ -15,26 +15,6 @@ namespace {
 
 using emscripten::val;
 
-// A box's text holds a character without a Baudot code: where, in the box's own
-// UTF-16 positions (two for a character outside the Basic Multilingual Plane).
-struct TBoxError {
-  int box;  // 1 expected, 2 received
-  std::string message;
-  std::size_t start, end;
-};
-
-// The box's text, as the window reads its boxes: one Windows-1252 byte per character.
-TText ReadBox(const std::u16string& units, int box) {
-  std::string chars = Utf16ToWindows1252(units);
-  try {
-    return EncodeText(std::move(chars));
-  } catch (const TBaudotError& error) {
-    TUtf16Positions at(units);
-    const std::size_t start = at(error.position());
-    throw TBoxError{box, error.what(), start, at(error.position() + 1)};
-  }
-}
-
 std::u16string ToUtf16(std::string_view windows1252) {
   std::u16string units;
   units.reserve(windows1252.size());
@@ -42,30 +22,38 @@ std::u16string ToUtf16(std::string_view windows1252) {
   return units;
 }
 
+// A box's text holds a character without a Baudot code: which box (1 expected, 2
+// received), and where, in the box's own UTF-16 positions.
+val BoxFailure(int box, const TEncodeFailure& failure) {
+  val result = val::object();
+  result.set("message", failure.message);
+  result.set("box", box);
+  result.set("start", static_cast<double>(failure.utf16Start));
+  result.set("end", static_cast<double>(failure.utf16End));
+  return result;
+}
+
 // {summary, marks: HTML of the texts and figures} or {message, box, start, end}.
 val Compare(const std::u16string& expectedBox, const std::u16string& receivedBox,
             const std::string& decimalSeparator, const std::string& receivedName) {
   val result = val::object();
   try {
-    const TText expected = ReadBox(expectedBox, 1);
-    const TText received = ReadBox(receivedBox, 2);
-    // One thread: the worker is the page's second thread already.
-    const TCountOptions oneThread{1};
-    const std::int32_t errors = CountErrors(expected.codes, received.codes, 0, oneThread);
-    const TRates rates = ComputeRates(expected.codes.size(), errors);
-    result.set("summary", SummaryLine(expected.codes.size(), errors, rates.cer, rates.ber,
-                                      decimalSeparator));
-    const TAlignment alignment = AlignCodes(expected.codes, received.codes, oneThread);
+    // The boxes in turn, as the window reads them: the first that fails is the one shown.
+    const TEncodedText expected = EncodeBoxText(expectedBox);
+    if (!expected) return BoxFailure(1, *expected.failure);
+    const TEncodedText received = EncodeBoxText(receivedBox);
+    if (!received) return BoxFailure(2, *received.failure);
+    TCompareOptions options;
+    options.alignment = true;
+    options.figures = true;
+    options.decimalSeparator = decimalSeparator;
+    options.threads = 1;  // the worker is the page's second thread already
+    const TComparison comparison = varnock::Compare(expected.text, received.text, options);
+    result.set("summary", comparison.summary);
     std::string marks = html::kLegend;
-    html::AppendTexts(marks, expected, received, alignment, receivedName);
-    html::AppendFigures(marks, ComputeAlignmentFigures(alignment, expected, received), rates,
-                        decimalSeparator);
+    html::AppendTexts(marks, expected.text, received.text, *comparison.alignment, receivedName);
+    html::AppendFigures(marks, *comparison.figures, comparison.score.rates, decimalSeparator);
     result.set("marks", marks);
-  } catch (const TBoxError& error) {
-    result.set("message", error.message);
-    result.set("box", error.box);
-    result.set("start", static_cast<double>(error.start));
-    result.set("end", static_cast<double>(error.end));
   } catch (const std::exception& error) {
     result.set("message", std::string(error.what()));
   }

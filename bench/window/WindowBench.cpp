@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <thread>
-
 #include "BoxEncoding.h"
 #include "FormControls.h"
 
@@ -156,13 +154,11 @@ int main(int argc, char** argv) {
     Report(("Compare, " + kind).c_str(), CompareMs(form, 3));
     // Where Compare's time goes: the core's parts on the same boxes.
     {
-      varnock::TBaudotLookup lookup;
-      varnock::InitBaudotLookup(lookup);
-      const varnock::TCountOptions two{std::min(2u, std::max(1u, std::thread::hardware_concurrency()))};
+      const varnock::TCountOptions two{varnock::ComparisonThreads()};
       varnock::ui::TBoxText e, r;
       Report("  of which: reading and encoding both boxes", TimeMs([&] {
-               e = varnock::ui::ReadBox(*RichEdit1(form), lookup);
-               r = varnock::ui::ReadBox(*RichEdit2(form), lookup);
+               e = varnock::ui::ReadBox(*RichEdit1(form));
+               r = varnock::ui::ReadBox(*RichEdit2(form));
              }, 3));
       Report("  of which: the count", TimeMs([&] { varnock::CountErrors(e.text.codes, r.text.codes, 0, two); }, 3));
       varnock::TAlignment a;

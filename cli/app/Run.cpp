@@ -6,7 +6,6 @@
 #include <new>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/ExitStatus.h"
@@ -20,7 +19,7 @@
 #include "report/Output.h"
 #include "report/Terminal.h"
 #include "report/TextReport.h"
-#include "score/Score.h"
+#include "varnock/Comparison.h"
 
 namespace varnock::cli {
 namespace {
@@ -68,9 +67,16 @@ class TLoader {
   TExitStatus status_ = TExitStatus::Ok;
 };
 
-// Two threads for one comparison where the machine has them: files are scored one after
-// another, and one long comparison is the case worth a second core.
-unsigned ComparisonThreads() { return std::clamp(std::thread::hardware_concurrency(), 1u, 2u); }
+TTotal TotalOf(const std::vector<TScore>& scores) {
+  TTotal total;
+  total.files = scores.size();
+  for (const TScore& s : scores) {
+    total.chars += s.chars;
+    total.errors += s.errors;
+  }
+  total.rates = ComputeRates(total.chars, total.errors);
+  return total;
+}
 
 }  // namespace
 
@@ -103,7 +109,10 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
     if (options->html) reports.push_back(std::make_unique<THtmlReport>(*options->html, separator));
     const bool align = std::any_of(reports.begin(), reports.end(),
                                    [](const auto& r) { return r->NeedsComparison(); });
-    const unsigned threads = ComparisonThreads();
+    // Files are compared one after another, each on the threads the core allows it.
+    TCompareOptions compare;
+    compare.alignment = align;
+    compare.figures = align;
 
     TLoader loader(options->encoding, err);
     std::string problem;
@@ -120,19 +129,21 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
       // so that all their problems are reported in this one run.
       if (!expected) continue;
       std::optional<TComparison> comparison;
+      std::optional<TAlignedTexts> aligned;
       if (file) {
-        // The count stays the count: the alignment only shows where its errors are.
-        result.score = ScoreCodes(expected->codes, file->codes, threads);
+        try {
+          comparison.emplace(Compare(*expected, *file, compare));
+        } catch (const std::bad_alloc&) {
+          if (!align) throw;
+          throw TAlignmentTooLarge(name);
+        }
+        result.score = comparison->score;
         scores.push_back(*result.score);
         if (options->maxCer && result.score->rates.cer > *options->maxCer)
           loader.Raise(TExitStatus::AboveMaxCer);
         if (align) {
-          try {
-            comparison.emplace(Compare(*expected, *file, threads));
-          } catch (const std::bad_alloc&) {
-            throw TAlignmentTooLarge(name);
-          }
-          result.comparison = &*comparison;
+          aligned.emplace(TAlignedTexts{*expected, *file, *comparison->alignment, *comparison->figures});
+          result.comparison = &*aligned;
         }
       }
       for (const auto& r : reports) r->Add(result);

@@ -1,27 +1,20 @@
 #include "input/Loader.h"
 
 #include <new>
+#include <utility>
 
 #include "input/InputFile.h"
+#include "varnock/EncodedText.h"
 
 namespace varnock::cli {
 
 TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars,
                TUnknownCharacters unknown) {
   try {
-    TText text;
-    text.chars = DecodeText(ReadInput(name), encoding);
-    text.unknown = unknown;
-    try {
-      text.codes = unknown == TUnknownCharacters::Keep ? TextToBaudotKeepingUnknown(text.chars)
-                                                        : TextToBaudot(text.chars, StandardBaudotLookup());
-    } catch (const TBaudotError& e) {
-      const TTextPosition at = PositionOf(text.chars, e.position());
-      throw TNotEncodableError(DisplayName(name) + ":" + std::to_string(at.line) + ":" +
-                               std::to_string(at.column) + ": " + e.what());
-    }
-    if (!keepChars) std::string().swap(text.chars);
-    return text;
+    TEncodedText encoded = EncodeFileText(DecodeText(ReadInput(name), encoding), unknown);
+    if (!encoded) throw TNotEncodableError(encoded.failure->InFile(DisplayName(name)));
+    if (!keepChars) std::string().swap(encoded.text.chars);
+    return std::move(encoded.text);
   } catch (const std::bad_alloc&) {
     throw TInputError(DisplayName(name) + ": too large to read into memory");
   }

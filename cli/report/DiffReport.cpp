@@ -36,7 +36,7 @@ constexpr TStyle kColor = {kRed, kReset, kCyan, kReset, kGrey, kReset,
 
 class TDiffWriter {
  public:
-  TDiffWriter(std::ostream& out, const TComparison& c, const TStyle& style)
+  TDiffWriter(std::ostream& out, const TAlignedTexts& c, const TStyle& style)
       : out_(out), c_(c), style_(style), text_(c.expected.chars) {}
 
   void Write() {
@@ -110,7 +110,7 @@ class TDiffWriter {
   }
 
   std::ostream& out_;
-  const TComparison& c_;
+  const TAlignedTexts& c_;
   const TStyle& style_;
   std::string_view text_;
   std::string buffer_;

@@ -16,7 +16,7 @@ std::string Num(std::size_t n) { return std::to_string(n); }
 
 // One received file's section: its name and summary line, the marked texts, the figures.
 std::string Section(std::size_t number, const std::string& name, const TScore& score,
-                    const TComparison& c, const std::string& sep) {
+                    const TAlignedTexts& c, const std::string& sep) {
   std::string out = "<section id=\"file-" + Num(number) + "\">\n<h2>" +
                     html::Escaped(DisplayName(name)) + "</h2>\n<p class=\"summary\">" +
                     html::Escaped(SummaryLine(score.chars, score.errors, score.rates.cer,

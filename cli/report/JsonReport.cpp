@@ -104,7 +104,7 @@ Json CharacterJson(unsigned char byte, const TTextPosition& at) {
 
 // The missed and garbled characters, one entry each in text order, written as the walk
 // finds them. Depth 3 is the list's own.
-void WriteErrorList(std::ostream& out, const TComparison& c) {
+void WriteErrorList(std::ostream& out, const TAlignedTexts& c) {
   constexpr std::string_view inner = "\n        ";  // a list element at depth 4
   TLineCounter expectedLines(c.expected.chars), receivedLines(c.received.chars);
   TMarkWalker walker(c.alignment, c.expected, c.received);

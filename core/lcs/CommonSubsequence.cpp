@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lcs/Lcs.h"
+#include "lcs/ThreadPolicy.h"
 
 // Hirschberg's divide and conquer: halve the longer sequence, find where an optimal
 // path crosses the halfway row from a forward and a backward LCS row, and solve the two
@@ -28,8 +29,6 @@ namespace {
 constexpr std::size_t kDirectCells = 1024;
 // Slack of the first band a split tries, in codes on either side of the straight line.
 constexpr std::int64_t kFirstSlack = 64;
-// Word steps from which the forward and backward passes of a split run side by side.
-constexpr std::size_t kParallelWordSteps = std::size_t{1} << 17;
 
 using Codes = std::span<const std::uint8_t>;
 
@@ -59,12 +58,11 @@ struct SplitPoint {
   std::size_t lcsAfter;    // LCS of the other
 };
 
-// Marks the pairs of one longest common subsequence of a and b, whose elements stand at
-// aOffset and bOffset of the whole sequences, as Matched.
+// Finds the pairs of one longest common subsequence of a and b, whose elements stand at
+// aOffset and bOffset of the whole sequences.
 class Solver {
  public:
-  Solver(TExpectedFate* aFate, TReceivedFate* bFate, unsigned maxThreads)
-      : aFate_(aFate), bFate_(bFate), maxThreads_(maxThreads) {}
+  Solver(TPairSink& pairs, unsigned maxThreads) : pairs_(pairs), maxThreads_(maxThreads) {}
 
   // `lcs` is LCS(a, b), known beforehand.
   void Solve(Codes a, std::size_t aOffset, Codes b, std::size_t bOffset, std::size_t lcs) {
@@ -153,7 +151,7 @@ class Solver {
     };
     std::vector<std::uint64_t> forward, backward;
     // Side by side only when allowed; each pass then holds match masks of its own.
-    if (maxThreads_ < 2 || wordSteps < kParallelWordSteps) {
+    if (maxThreads_ < 2 || !SecondThreadPays(TSharedWork::SplitPasses, wordSteps)) {
       forward = pass(columns, head);
       backward = pass(reversedColumns, reversedTail);
     } else {
@@ -215,24 +213,20 @@ class Solver {
     }
   }
 
-  void Pair(std::size_t i, std::size_t j) {
-    aFate_[i] = TExpectedFate::Matched;
-    bFate_[j] = TReceivedFate::Matched;
-  }
+  void Pair(std::size_t i, std::size_t j) { pairs_.Pair(i, j); }
 
-  TExpectedFate* aFate_;
-  TReceivedFate* bFate_;
+  TPairSink& pairs_;
   unsigned maxThreads_;
   std::vector<std::uint16_t> table_;  // scratch of SolveDirect
 };
 
 }  // namespace
 
-void MarkCommonSubsequence(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
-                           TExpectedFate* aFate, TReceivedFate* bFate, unsigned maxThreads) {
+void FindCommonSubsequence(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
+                           TPairSink& pairs, unsigned maxThreads) {
   TOptions options;
   options.maxThreads = maxThreads;
-  Solver(aFate, bFate, maxThreads).Solve(a, 0, b, 0, Length(b, a, options));
+  Solver(pairs, maxThreads).Solve(a, 0, b, 0, Length(b, a, options));
 }
 
 }  // namespace varnock::lcs

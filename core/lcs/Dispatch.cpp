@@ -1,5 +1,6 @@
 #include "lcs/Dispatch.h"
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -68,9 +69,21 @@ std::vector<TKernel> SupportedKernels() {
   return kernels;
 }
 
-TKernel DispatchKernel() {
-  static const TKernel chosen = SupportedKernels().back();
+namespace {
+
+std::atomic<TKernel>& Chosen() {
+  static std::atomic<TKernel> chosen{SupportedKernels().back()};
   return chosen;
+}
+
+}  // namespace
+
+TKernel DispatchKernel() { return Chosen().load(std::memory_order_relaxed); }
+
+void OverrideDispatch(TKernel kernel) {
+  if (!KernelSupported(kernel))
+    throw std::invalid_argument("LCS kernel not supported here: " + std::string(KernelName(kernel)));
+  Chosen().store(kernel, std::memory_order_relaxed);
 }
 
 TKernelFunctions FunctionsOf(TKernel kernel) {

@@ -22,8 +22,13 @@ bool KernelSupported(TKernel kernel);
 // Every supported kernel, slowest (scalar, always there) first.
 std::vector<TKernel> SupportedKernels();
 
-// The kernel that dispatch picks: the fastest supported one.
+// The kernel that dispatch picks: the fastest supported one, unless overridden.
 TKernel DispatchKernel();
+
+// For benchmarks and tests: from now on dispatch picks `kernel` (as on a CPU whose fastest
+// kernel it is), for the count and the alignment alike. Throws std::invalid_argument when
+// the kernel is not supported here. Not to be called while a comparison runs.
+void OverrideDispatch(TKernel kernel);
 
 // The functions of one kernel. `striped` is null where the kernel has no striped form.
 struct TKernelFunctions {

@@ -10,6 +10,7 @@
 //   Pass                    one pass of all rows, full or banded, on one thread or two
 //   StripedPass             full passes in the striped AVX-512 layout, tiled
 //   BandSearch              guessing bands of diagonals that are sure to hold the answer
+//   ThreadPolicy            where a second thread pays
 //   Threads                 how two threads of one pass wait for each other
 //   Length                  trimming, then bands, then the full pass
 //   RowMask                 the final vector itself, full or banded, for the alignment
@@ -36,7 +37,7 @@ struct TOptions {
                                   // lane-carry kernel, as in bands)
   // Tuning, for tests and benchmarks; 0 means the engine's own.
   std::size_t firstBandSlack = 0;   // slack of the first band, in codes
-  std::uint64_t threadMinWork = 0;  // least word steps for a second thread
+  std::uint64_t threadMinWork = 0;  // a second thread for any pass of this many word steps
   std::size_t threadEpochRows = 0;  // rows between re-splits of a banded two-thread pass
 };
 

@@ -5,7 +5,7 @@
 #include "lcs/MatchTable.h"
 #include "lcs/Pass.h"
 #include "lcs/StripedPass.h"
-#include "lcs/Threads.h"
+#include "lcs/ThreadPolicy.h"
 
 // How Length finds the length fast, in order:
 //   1. Trim. LCS(p x q, p y q) = |p| + |q| + LCS(x, y) for a common prefix p and suffix q.
@@ -40,7 +40,7 @@ std::uint64_t LengthOfCore(const TKernelFunctions& kernel, std::span<const std::
                            TReport& report) {
   TPassSettings settings;
   settings.maxThreads = std::max(options.maxThreads, 1u);
-  settings.threadMinWork = options.threadMinWork ? options.threadMinWork : kThreadMinWork;
+  settings.testMinWork = options.threadMinWork;
   settings.epochRows = options.threadEpochRows ? options.threadEpochRows : kThreadEpochRows;
 
   TLazyMatchTable table(columns);
@@ -52,7 +52,8 @@ std::uint64_t LengthOfCore(const TKernelFunctions& kernel, std::span<const std::
   if (options.stripes && kernel.striped && StripedFits(words)) {
     table.Release();  // the striped pass builds its own masks: free these first
     const bool two = settings.maxThreads >= 2 && words >= 2 * kTileWords &&
-                     static_cast<std::uint64_t>(words) * rows.size() >= settings.threadMinWork;
+                     SecondThreadPays(TSharedWork::StripedPass, static_cast<std::uint64_t>(words) * rows.size(),
+                                      settings.testMinWork);
     report.threads = two ? 2 : 1;
     return RunStriped(kernel.striped, columns, rows, report.wordSteps, nullptr, two);
   }

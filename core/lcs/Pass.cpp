@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "lcs/ThreadPolicy.h"
 #include "lcs/Threads.h"
 
 namespace varnock::lcs {
@@ -146,8 +147,9 @@ TPassResult RunPass(KernelFn run, TMatchTable& table, std::span<const std::uint8
   const std::size_t perRow = BandWords(band, table.words());
   const std::uint64_t work = static_cast<std::uint64_t>(perRow) * rows.size();
   // A split needs a few blocks of words on either side to be worth a thread.
-  if (settings.maxThreads >= 2 && work >= settings.threadMinWork && perRow >= 4 * kBlockWords &&
-      rows.size() >= 2)
+  const TSharedWork kind = band.on ? TSharedWork::BandedPass : TSharedWork::FullPass;
+  if (settings.maxThreads >= 2 && SecondThreadPays(kind, work, settings.testMinWork) &&
+      perRow >= 4 * kBlockWords && rows.size() >= 2)
     return RunTwoThreads(run, table, rows, band, abort, settings.epochRows);
   return RunOneThread(run, table, rows, band, abort);
 }

@@ -37,12 +37,12 @@ struct TPassResult {
 
 struct TPassSettings {
   unsigned maxThreads = 1;
-  std::uint64_t threadMinWork;  // least word steps for a second thread
+  std::uint64_t testMinWork;    // 0, or a second thread for any pass this long (tests)
   std::size_t epochRows;        // rows between re-splits of a banded two-thread pass
 };
 
-// Resets the table's vector and feeds it every row. With maxThreads >= 2 a long
-// enough pass splits the words between two threads.
+// Resets the table's vector and feeds it every row. With maxThreads >= 2 a pass where a
+// second thread pays (ThreadPolicy.h) splits the words between two threads.
 TPassResult RunPass(KernelFn run, TMatchTable& table, std::span<const std::uint8_t> rows,
                     const TBand& band, const TAbort& abort, const TPassSettings& settings);
 

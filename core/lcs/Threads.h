@@ -2,8 +2,8 @@
 // How the passes that use a second thread hand work to each other.
 //
 // The caller says how many threads a comparison may use (TOptions::maxThreads); a
-// pass takes a second one only when it is long enough to pay (kThreadMinWork). Both
-// threads then run a pipeline: one publishes how far it got, the other waits until the
+// pass takes a second one only where it pays (ThreadPolicy.h). Both threads then run a
+// pipeline: one publishes how far it got, the other waits until the
 // rows it needs are done. A wait spins for a short while, because on a free CPU the
 // other thread is a chunk of rows (tens of microseconds) away, then sleeps until woken.
 // So when the machine is busy and the other thread is not running, the waiting one gives
@@ -16,11 +16,6 @@
 #include <mutex>
 
 namespace varnock::lcs {
-
-// Least word steps of a pass for a second thread: about 10 ms on one core (measured
-// with varnock_bench on a 2.0 GHz Skylake-SP); below it the start-up and the hand-overs
-// cost more than they save.
-inline constexpr std::uint64_t kThreadMinWork = std::uint64_t{1} << 25;
 
 // A counter of rows done that one thread publishes and another waits on.
 class TProgress {

@@ -8,6 +8,21 @@
 namespace varnock {
 namespace {
 
+// The engine's pairs as matches of the alignment. `at`, when given, holds the received
+// index of each code the engine saw (the received codes without NoCode).
+class TMatches final : public lcs::TPairSink {
+ public:
+  TMatches(TAlignment& a, const std::vector<std::size_t>* at) : a_(a), at_(at) {}
+  void Pair(std::size_t i, std::size_t j) override {
+    a_.expectedFate[i] = TExpectedFate::Matched;
+    a_.receivedFate[at_ ? (*at_)[j] : j] = TReceivedFate::Matched;
+  }
+
+ private:
+  TAlignment& a_;
+  const std::vector<std::size_t>* at_;
+};
+
 // The next index at or after `from` whose fate is Matched, or the size.
 template <class Fate>
 std::size_t NextMatch(const std::vector<Fate>& fate, std::size_t from) {
@@ -28,18 +43,17 @@ TAlignment AlignCodes(std::span<const std::uint8_t> expected,
   a.receivedFate.assign(received.size(), TReceivedFate::Extra);
   const unsigned threads = std::max(options.threads, 1u);
   if (std::find(received.begin(), received.end(), NoCode) == received.end()) {
-    lcs::MarkCommonSubsequence(expected, received, a.expectedFate.data(), a.receivedFate.data(),
-                               threads);
+    TMatches matches(a, nullptr);
+    lcs::FindCommonSubsequence(expected, received, matches, threads);
   } else {
     // Characters without a code match nothing: find the common subsequence without them,
-    // then put them back in place (as extras, until the stretches below pair them up).
+    // leaving them in place as extras, until the stretches below pair them up.
     TByteArray known;
     std::vector<std::size_t> at;
     for (std::size_t j = 0; j < received.size(); ++j)
       if (received[j] != NoCode) known.push_back(received[j]), at.push_back(j);
-    std::vector<TReceivedFate> knownFate(known.size(), TReceivedFate::Extra);
-    lcs::MarkCommonSubsequence(expected, known, a.expectedFate.data(), knownFate.data(), threads);
-    for (std::size_t k = 0; k < known.size(); ++k) a.receivedFate[at[k]] = knownFate[k];
+    TMatches matches(a, &at);
+    lcs::FindCommonSubsequence(expected, known, matches, threads);
   }
 
   // The stretches between consecutive matches, the one before the first match and the

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "TextFile.h"
-#include "varnock/Text.h"
 #include "signal/Ita2Sender.h"
-#include "varnock/TextToBaudot.h"
+#include "varnock/EncodedText.h"
+#include "varnock/Text.h"
 
 namespace varnock::sweep {
 namespace {
@@ -26,14 +26,10 @@ TText MakeText(const std::string& name, std::string bytes, const std::string& di
   TText text;
   text.name = SafeName(name);
   text.file = "texts/" + text.name + ".txt";
-  const std::string windows1252 = varnock::DecodeText(bytes, TTextEncoding::Detect);
-  try {
-    text.codes = SendText(windows1252, {signal.unshiftOnSpace});
-  } catch (const TBaudotError& e) {
-    const TTextPosition at = PositionOf(windows1252, e.position());
-    throw std::runtime_error(displayName + ":" + std::to_string(at.line) + ":" +
-                             std::to_string(at.column) + ": " + e.what());
-  }
+  // Checked as the scorer encodes it; the sender refuses exactly the same characters.
+  const TEncodedText checked = EncodeFileText(varnock::DecodeText(bytes, TTextEncoding::Detect));
+  if (!checked) throw std::runtime_error(checked.failure->InFile(displayName));
+  text.codes = SendText(checked.text.chars, {signal.unshiftOnSpace});
   text.bytes = std::move(bytes);
   return text;
 }

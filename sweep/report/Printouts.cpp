@@ -14,9 +14,8 @@
 #include "run/SafeName.h"
 #include "Platform.h"
 #include "signal/Sha256.h"
-#include "varnock/Alignment.h"
-#include "varnock/AlignmentFigures.h"
-#include "varnock/ErrorCount.h"
+#include "varnock/Comparison.h"
+#include "varnock/EncodedText.h"
 #include "varnock/Text.h"
 
 namespace varnock::sweep::report {
@@ -72,15 +71,16 @@ void Score(const fs::path& dir, const std::string& decoder, const run::TRecordin
   }
   const TText received = EncodeText(DecodeText(ReadBytes(paths.printout), TTextEncoding::Detect),
                                     TUnknownCharacters::Keep);
-  const TCountOptions oneThread{1};
-  p.chars = sent.codes.size();
-  p.errors = CountErrors(sent.codes, received.codes, 0, oneThread);
-  p.rates = ComputeRates(p.chars, p.errors);
-  // The alignment behind the count, for what the count does not say: the extra characters.
-  const TAlignmentFigures figures =
-      ComputeAlignmentFigures(AlignCodes(sent.codes, received.codes, oneThread), sent, received);
-  p.extra = figures.extra;
-  p.unknown = figures.unknown;
+  // The figures too, for what the count does not say: the extra characters.
+  TCompareOptions options;
+  options.figures = true;
+  options.threads = 1;  // printouts are scored side by side, one per thread
+  const TComparison c = Compare(sent, received, options);
+  p.chars = c.score.chars;
+  p.errors = c.score.errors;
+  p.rates = c.score.rates;
+  p.extra = c.figures->extra;
+  p.unknown = c.figures->unknown;
 }
 
 }  // namespace
@@ -135,14 +135,9 @@ std::map<std::string, TText> ReadSentTexts(const fs::path& dir, const std::vecto
     if (!r.textSha256.empty() && Sha256Hex(bytes) != r.textSha256)
       throw run::InputError(name + ": not the text the recordings were made from (its SHA-256 differs "
                             "from the manifest's)");
-    std::string chars = DecodeText(std::move(bytes), TTextEncoding::Detect);
-    try {
-      texts.emplace(r.text, EncodeText(chars, TUnknownCharacters::Fail));
-    } catch (const TBaudotError& e) {
-      const TTextPosition at = PositionOf(chars, e.position());
-      throw run::InputError(name + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
-                            e.what());
-    }
+    TEncodedText encoded = EncodeFileText(DecodeText(std::move(bytes), TTextEncoding::Detect));
+    if (!encoded) throw run::InputError(encoded.failure->InFile(name));
+    texts.emplace(r.text, std::move(encoded.text));
   }
   return texts;
 }

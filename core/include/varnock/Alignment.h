@@ -39,6 +39,8 @@ struct TAlignment {
 
   // garbled + missed, which always equals CountErrors(expected, received, 0).
   std::int32_t errors() const noexcept { return static_cast<std::int32_t>(garbled + missed); }
+
+  bool operator==(const TAlignment&) const = default;
 };
 
 // Aligns the codes: a longest common subsequence gives the matched pairs; between two

@@ -15,6 +15,8 @@ namespace varnock {
 struct TInterval {
   double low = 0;
   double high = 1;
+
+  bool operator==(const TInterval&) const = default;
 };
 
 // Wilson score interval of the rate `errors / trials` (errors <= trials) at the
@@ -58,6 +60,8 @@ struct TAlignmentFigures {
   std::size_t wrongShift = 0;
 
   TInterval cer95;  // 95 % Wilson score interval of the character error rate
+
+  bool operator==(const TAlignmentFigures&) const = default;
 };
 
 // All the figures of one comparison of codes: `alignment` is AlignCodes(expected,

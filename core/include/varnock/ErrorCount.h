@@ -22,8 +22,8 @@ inline constexpr std::array<std::array<std::int32_t, 32>, 2> SubstitutionCost = 
 
 // How much of the machine one count (or alignment) may use.
 struct TCountOptions {
-  // Threads one comparison may run on; 1 is the caller's thread alone. A second thread
-  // is taken only for long texts (millions of codes), where it pays.
+  // Threads one comparison may run on; 1 is the caller's thread alone. The engine takes a
+  // second only for work where it pays (see ComparisonThreads in varnock/Comparison.h).
   unsigned threads = 1;
 };
 

@@ -58,6 +58,8 @@ struct TCharacterMark {
   unsigned char sent = 0;       // Windows-1252 byte of the character sent; 0 for an extra
   unsigned char received = 0;   // of the character printed; 0 for a missed one
   std::uint8_t bits = 0;        // garbled: bits in which the codes differ
+
+  bool operator==(const TCharacterMark&) const = default;
 };
 
 // The marked characters of both texts, each list in text order: the expected text's
@@ -66,6 +68,8 @@ struct TCharacterMark {
 struct TComparisonMarks {
   std::vector<TCharacterMark> expected;
   std::vector<TCharacterMark> received;
+
+  bool operator==(const TComparisonMarks&) const = default;
 };
 
 TComparisonMarks MarkCharacters(const TAlignment& alignment, const TText& expected,

@@ -1,6 +1,6 @@
 #pragma once
 // The window's controls for tests and benchmarks, found by the names the layout gives
-// them (each control is the Qt object of its name).
+// them (each control is the Qt object of its name). Not used by the program itself.
 
 #include <QLabel>
 #include <QPlainTextEdit>
