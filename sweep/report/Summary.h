@@ -125,6 +125,9 @@ void Summarise(TReport& report, std::optional<std::pair<std::size_t, std::size_t
 // Not-scored printouts, all decoders together.
 std::size_t NotScored(const TReport& report);
 
+// Decoder `decoder`'s printout of recording `recording`.
+const TPrintout& PrintoutOf(const TReport& report, std::size_t decoder, std::size_t recording);
+
 // The limit of `channel` (one of report.channels).
 const TChannelLimit& LimitOf(const TReport& report, const std::string& channel);
 
