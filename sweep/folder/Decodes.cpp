@@ -34,6 +34,7 @@ nlohmann::ordered_json ToJson(const TDecodeRecord& r) {
   j["timedOut"] = r.timedOut;
   j["seconds"] = r.seconds;
   j["started"] = r.started;
+  if (!r.settings.empty()) j["settings"] = nlohmann::ordered_json::parse(r.settings);
   return j;
 }
 
@@ -69,6 +70,8 @@ std::optional<TDecodeRecord> FromJson(const json& j) {
   }
   r.seconds = j.value("seconds", 0.0);
   r.started = j.value("started", "");
+  if (const auto settings = j.find("settings"); settings != j.end() && settings->is_object())
+    r.settings = settings->dump();
   return r;
 }
 

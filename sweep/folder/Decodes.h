@@ -51,6 +51,7 @@ struct TDecodeRecord {
   std::string failure;  // why it failed, in a few words; empty when it succeeded
   double seconds = 0;   // wall time
   std::string started;  // UTC, as 2026-01-31T12:34:56Z
+  std::string settings;  // a built-in decoder's settings and version, a JSON object; empty for a command
 
   bool ok() const { return failure.empty(); }
 };

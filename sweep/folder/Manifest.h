@@ -34,14 +34,22 @@ struct TSignalDescription {
   int sampleRate = 8000;
 
   double Baud() const { return static_cast<double>(baudNumerator) / static_cast<double>(baudDenominator); }
+  // As "baud_fraction" has it: "500/11", or "50" for a whole rate.
+  std::string BaudFraction() const {
+    return baudDenominator == 1 ? std::to_string(baudNumerator)
+                                : std::to_string(baudNumerator) + "/" + std::to_string(baudDenominator);
+  }
 };
 
-// The channel ("channel"): white noise alone, or two Watterson paths and the noise.
+// The channel ("channel"): white noise alone, two Watterson paths and the noise, or the
+// noise with no signal at all.
 struct TChannelDescription {
   std::string name;  // "awgn", "poor", "custom:2:1"; empty when the manifest names none
   bool fading = false;
   double delayMs = 0;   // of the second path
   double spreadHz = 0;  // Doppler spread of each path, as 2 sigma
+  bool noSignal = false;
+  std::string model;  // as the manifest names it ("awgn", "watterson", "noise"); empty when it does not
 };
 
 // How the audio is stored ("audio").
@@ -78,6 +86,9 @@ struct TRecording {
   // Of the samples as stored (sha256Of): what a printout is tied to (folder/Decodes.h).
   std::string sha256;
   std::string sha256Of;
+
+  // Noise alone: nothing was sent, so there is no CER, only what a decoder prints.
+  bool NoSignal() const { return channel.noSignal; }
 };
 
 struct TManifest {

@@ -121,7 +121,9 @@ TChannelDescription ReadChannel(const json& channel, const TFields& entry) {
   const TFields f(channel, entry.Where("channel"));
   TChannelDescription c;
   c.name = channel["name"].get<std::string>();
-  c.fading = f.Text("model").value_or("awgn") == "watterson";
+  c.model = f.Text("model").value_or("");
+  c.fading = c.model == "watterson";
+  c.noSignal = c.model == "noise";
   c.delayMs = f.Number("delay_ms").value_or(0);
   c.spreadHz = f.Number("doppler_spread_hz").value_or(0);
   return c;

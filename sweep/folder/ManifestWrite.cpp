@@ -11,14 +11,10 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-std::string FractionText(std::uint64_t num, std::uint64_t den) {
-  return den == 1 ? std::to_string(num) : std::to_string(num) + "/" + std::to_string(den);
-}
-
 json SignalJson(const TSignalDescription& s) {
   return {
       {"baud", s.Baud()},
-      {"baud_fraction", FractionText(s.baudNumerator, s.baudDenominator)},
+      {"baud_fraction", s.BaudFraction()},
       {"bit_ms", 1000.0 * static_cast<double>(s.baudDenominator) / static_cast<double>(s.baudNumerator)},
       {"stop_bits", s.stopBits},
       {"mark_hz", s.markHz},
@@ -37,6 +33,7 @@ json SignalJson(const TSignalDescription& s) {
 }
 
 json ChannelJson(const TChannelDescription& c) {
+  if (c.noSignal) return {{"name", c.name}, {"model", "noise"}, {"paths", 0}};
   if (!c.fading) return {{"name", c.name}, {"model", "awgn"}, {"paths", 1}};
   return {{"name", c.name},
           {"model", "watterson"},

@@ -133,7 +133,7 @@ std::vector<TChannel> ParseChannelList(std::string_view list) {
       channel = {std::string(item), true, *delay, *spread};
     } else {
       throw platform::TUsageError("--channel: unknown channel '" + std::string(item) +
-                                  "' (awgn, good, moderate, poor, flutter, custom:DELAY_MS:SPREAD_HZ)");
+                                  "' (awgn, good, moderate, poor, flutter, noise, custom:DELAY_MS:SPREAD_HZ)");
     }
     for (const TChannel& c : channels)
       if (c.name == channel.name) throw platform::TUsageError("--channel: " + c.name + " is listed twice");

@@ -22,7 +22,7 @@ std::vector<TSnr> ParseSnrList(std::string_view list);
 std::string SnrText(const TSnr& snr);
 std::optional<double> SnrDb(const TSnr& snr);
 
-// "awgn,good,moderate,poor,flutter,custom:DELAY_MS:SPREAD_HZ".
+// "awgn,good,moderate,poor,flutter,noise,custom:DELAY_MS:SPREAD_HZ".
 std::vector<TChannel> ParseChannelList(std::string_view list);
 
 // "45.45" (the 22 ms bit: 500/11), "50", "56.875", "100/3".

@@ -179,7 +179,8 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
       ->type_name("FILE");
   c.add_option("--suite", o.suite,
                "make a fixed, documented suite instead of --text/--snr/--channel/--seeds: "
-               "standard (5 texts x -15..10 dB x 5 channels x 3 seeds)")
+               "standard (5 texts x -15..10 dB x 5 channels x 3 seeds, then noise alone: "
+               "-10 and +10 dB x 20 seeds)")
       ->type_name("NAME");
   c.add_option("--snr", o.snr,
                "SNRs in dB: values, FROM:TO:STEP ranges and none (clean), comma-separated, "
@@ -188,7 +189,8 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
   c.add_option("--channel", o.channel,
                "channels, comma-separated: awgn; good (0.5 ms, 0.1 Hz), moderate (1 ms, 0.5 Hz), "
                "poor (2 ms, 1 Hz), flutter (0.5 ms, 10 Hz): two-path Watterson, Doppler spread "
-               "as 2 sigma; custom:DELAY_MS:SPREAD_HZ (default " + o.channel + ")")
+               "as 2 sigma; custom:DELAY_MS:SPREAD_HZ; noise: no signal, only the noise the SNR "
+               "sets for it (default " + o.channel + ")")
       ->type_name("LIST");
   c.add_option("--out", o.out, "output folder: audio/, texts/ and manifest.json (required)")
       ->type_name("DIR");

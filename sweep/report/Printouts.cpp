@@ -34,6 +34,8 @@ void Score(const fs::path& dir, const std::string& decoder, const TRecording& re
   if (found.record && found.record->ok()) {
     p.status = TPrintoutStatus::Decoded;
     p.seconds = found.record->seconds;
+    // "ideal", or "ideal:" with no options after it.
+    p.byIdeal = found.record->command.substr(0, found.record->command.find(':')) == kIdealCommand;
   } else {
     p.status = TPrintoutStatus::ByHand;
   }
@@ -101,8 +103,10 @@ std::vector<TPrintout> ScorePrintouts(const fs::path& dir, const std::vector<TRe
     for (std::size_t k; (k = next++) < printouts.size();) {
       TPrintout& p = printouts[k];
       const TRecording& recording = recordings[p.recording];
+      static const TText nothingSent;
       try {
-        Score(dir, decoders[p.decoder], recording, texts.at(recording.text), p);
+        Score(dir, decoders[p.decoder], recording,
+              recording.NoSignal() ? nothingSent : texts.at(recording.text), p);
       } catch (const std::exception& e) {  // unreadable, or too long for the count
         TPrintout unreadable;
         unreadable.decoder = p.decoder;

@@ -42,6 +42,7 @@ struct TPrintout {
   std::size_t extra = 0;      // printed characters that stand for no sent one (free)
   std::size_t unknown = 0;    // printed characters without a Baudot code
   std::optional<double> seconds;  // the decode's wall time, from its record
+  bool byIdeal = false;           // its record names the built-in ideal detector
 
   bool Scored() const { return status == TPrintoutStatus::Decoded || status == TPrintoutStatus::ByHand; }
 };
@@ -54,7 +55,12 @@ struct TPrintout {
 std::map<std::string, TText> ReadSentTexts(const std::filesystem::path& dir,
                                            const std::vector<TRecording>& recordings);
 
+// The command that a decode record gives for the built-in ideal detector.
+inline constexpr const char* kIdealCommand = "ideal";
+
 // Every decoder's printout of every recording, decoder by decoder in the manifest's order.
+// On a recording with no signal (the noise channel) nothing was sent: every character
+// printed is extra, and there is no CER.
 // Printouts are read as the scorer reads files (UTF-8, UTF-16 with its byte-order mark or
 // Windows-1252) and characters without a code are kept: garbled where they stand for a
 // sent character, extra otherwise. Runs on `jobs` threads (0: one per CPU), one printout

@@ -146,9 +146,11 @@ std::string ReportHelpFooter() {
          "matters), CER, BER, extra (printed characters that stand for no sent one), unknown (printed\n"
          "characters without a Baudot code: garbled where they stand for a sent one, extra otherwise),\n"
          "decode time (from the run's record) and status: ok, by hand (a printout without a run record),\n"
-         "failed, timed out, missing, unreadable. docs/sweep-report.md describes the CSV and JSON.\n"
+         "failed, timed out, missing, unreadable; the CSV and JSON add the extra characters per sent\n"
+         "one and per minute. Recordings of the noise channel carry no signal: what is printed on them\n"
+         "is counted per minute of noise. docs/sweep-report.md describes the CSV and JSON.\n"
          "\n" +
-         Wrapped(MethodText(), 96) +
+         Wrapped(MethodText(), 96) + "\n\n" + Wrapped(DistanceRuleText(), 96) +
          "\n\nExit status: 0 every recording scored for every decoder; 2 bad options, a folder, text or\n"
          "output that cannot be used; 3 some printouts failed, are missing or unreadable (the outputs\n"
          "are written all the same, with those rows marked and left out of the curves).";

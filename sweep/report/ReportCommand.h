@@ -40,7 +40,7 @@ void AddReportCommand(CLI::App& app);
 // Runs the report: the tables to `out`, messages to `err`.
 TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::ostream& err);
 
-// Refuses (run::UsageError) --html, --csv and --json where the report would replace a file
+// Refuses (platform::TUsageError) --html, --csv and --json where the report would replace a file
 // of the sweep folder options.dir, a file that is no earlier report of its kind, or one
 // another. `report` checks before scoring; `all` before it makes anything.
 void CheckReportOutputs(const TReportOptions& options, const std::vector<std::string>& decoders);

@@ -21,6 +21,7 @@
 #include "platform/Platform.h"
 #include "platform/Process.h"
 #include "platform/UsageError.h"
+#include "run/BuiltinRun.h"
 #include "run/Progress.h"
 #include "run/ShellCommand.h"
 
@@ -109,12 +110,12 @@ class Runner {
  public:
   explicit Runner(const RunOptions& options) : options_(options) {}
 
-  TResult Run(const TJob& job) const {
+  TResult Run(const TJob& job, BuiltinInstances& instances) const {
     TResult result{job.decoder, Outcome::Failed, false, {}};
     const TDecoder& decoder = options_.decoders[job.decoder];
     TDecodeRecord record;
     try {
-      result.outcome = Decode(job, decoder, record);
+      result.outcome = Decode(job, decoder, instances, record);
     } catch (const std::exception& e) {
       // The decode ran but its files could not be put in place (folder gone, disk full):
       // no record, so a rerun tries again.
@@ -133,11 +134,16 @@ class Runner {
   }
 
  private:
-  Outcome Decode(const TJob& job, const TDecoder& decoder, TDecodeRecord& r) const {
+  Outcome Decode(const TJob& job, const TDecoder& decoder, BuiltinInstances& instances,
+                 TDecodeRecord& r) const {
     const TDecodePaths& paths = job.paths;
+    if (job.ofAnotherRecording) RemoveDecode(paths);
+    if (decoder.builtin) {
+      if (!DecodeWithBuiltin(options_, instances, decoder, *job.recording, paths, r)) return Outcome::Interrupted;
+      return r.ok() ? Outcome::Decoded : Outcome::Failed;
+    }
     const fs::path printoutPartial = PartialPath(paths.printout);
     const fs::path errorsPartial = PartialPath(paths.errors);
-    if (job.ofAnotherRecording) RemoveDecode(paths);
     r.decoder = decoder.name;
     r.recording = job.recording->id;
     r.recordingSha256 = job.recording->sha256;
@@ -323,11 +329,12 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
   std::vector<std::thread> workers;
   for (unsigned w = 0; w < workerCount; ++w) {
     workers.emplace_back([&] {
+      BuiltinInstances instances;  // stopped when this worker ends
       for (;;) {
         if (platform::InterruptSignal()) break;
         const size_t i = next++;
         if (i >= jobs.size()) break;
-        TResult result = runner.Run(jobs[i]);
+        TResult result = runner.Run(jobs[i], instances);
         const std::lock_guard lock(mutex);
         finished.push_back(std::move(result));
         changed.notify_one();

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "folder/Names.h"
+#include "run/BuiltinDecoder.h"
 #include "platform/UsageError.h"
 
 namespace varnock::sweep::run {
@@ -36,6 +37,7 @@ TDecoder ParseDecoder(std::string_view given) {
   CheckDecoderName(decoder.name);
   if (decoder.command.find_first_not_of(" \t") == std::string::npos)
     throw platform::TUsageError("--decoder: the command of '" + decoder.name + "' is empty");
+  decoder.builtin = ParseBuiltinDecoder(decoder.command);
   return decoder;
 }
 

@@ -2,6 +2,7 @@
 // What `varnock-sweep run` is asked to do, and how the command line's words become that.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,14 @@ enum class RunStatus {
   InterruptedBase = 128  // plus the signal: 130 for Ctrl-C, 143 for SIGTERM
 };
 
-// A decoder: its folder name in DIR and the shell command that runs it.
+class BuiltinDecoderKind;
+
+// A decoder: its folder name in DIR and the shell command that runs it, or the built-in
+// decoder that the command names (BuiltinDecoder.h).
 struct TDecoder {
   std::string name;
   std::string command;
+  std::shared_ptr<const BuiltinDecoderKind> builtin = nullptr;  // nothing for a shell command
 };
 
 // Which part of the recordings this machine does: K of N (1 <= K <= N) takes those whose
@@ -48,7 +53,7 @@ inline constexpr double kDefaultTimeoutSeconds = 600;
 inline constexpr double kMaxTimeoutSeconds = 1e9;
 
 // "NAME=COMMAND", split at the first '='. Throws platform::TUsageError for a missing '=',
-// a bad NAME or an empty COMMAND.
+// a bad NAME, an empty COMMAND or a built-in decoder with a bad option.
 TDecoder ParseDecoder(std::string_view given);
 
 // "K/N" in plain decimal digits, 1 <= K <= N. Throws platform::TUsageError otherwise.

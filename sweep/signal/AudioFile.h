@@ -58,4 +58,13 @@ class TAudioFileWriter {
   std::unique_ptr<TState> state_;
 };
 
+// A mono audio file's samples as floats (+-1.0 full scale; 16-bit samples exactly) and
+// its sample rate. Throws std::runtime_error("FILE: problem"), also for more than one
+// channel.
+struct TAudioSamples {
+  int sampleRate = 0;
+  std::vector<float> samples;
+};
+TAudioSamples ReadMonoAudio(const std::string& path);
+
 }  // namespace varnock::sweep
