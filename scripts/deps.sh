@@ -16,14 +16,15 @@ run_packages=(
 
 # What the test suite adds: test and benchmark libraries, a second compiler with the
 # fuzzer and sanitizers, a virtual display and a browser, the signal checks (liquid-dsp)
-# and a real RTTY decoder, the locale with a decimal comma, the Debian package and its icons,
-# the Windows cross build (m4 for nettle's assembly, icoutils for the window's icon) with
-# Wine and pictures of its window (imagemagick), and the WebAssembly build with Node.js.
+# and real RTTY decoders (minimodem; fldigi, whose window xdotool drives), the locale with a
+# decimal comma, the Debian package and its icons, the Windows cross build (m4 for nettle's
+# assembly, icoutils for the window's icon) with Wine and pictures of its window
+# (imagemagick), and the WebAssembly build with Node.js.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth chromium python3-minimal
-  libliquid-dev minimodem
+  libliquid-dev minimodem fldigi xdotool
   locales
   dpkg-dev fakeroot lintian desktop-file-utils appstream man-db librsvg2-bin
   g++-mingw-w64-x86-64-posix m4 make icoutils wine64 imagemagick zip

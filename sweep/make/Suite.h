@@ -2,13 +2,14 @@
 // The fixed sets of recordings that `make --suite NAME` writes. Their texts are built
 // into the program from sweep/suite/, so a suite needs nothing but the binary.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "Plan.h"
+#include "make/Plan.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 
 // A text file of sweep/suite/, as built in.
 struct TSuiteFile {
@@ -19,8 +20,11 @@ const std::vector<TSuiteFile>& SuiteFiles();  // generated from sweep/suite/*.tx
 
 // "standard": ryry, fox, qso, contest and groups, at -15 to +10 dB in 1 dB steps,
 // over awgn, good, moderate, poor and flutter, with seeds 1 to 3, every signal
-// setting at its default. Returns false for an unknown name.
+// setting at its default; then, after all of those (so their list and digests stay as
+// they were), the noise channel (no signal) for fox's length at -10 and +10 dB, with
+// seeds 1 to kSuiteNoiseSeeds. Returns false for an unknown name.
+inline constexpr std::uint64_t kSuiteNoiseSeeds = 20;
 bool IsSuite(std::string_view name);
 TPlan SuitePlan(std::string_view name);
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "report/Format.h"
 
 #include <cstdio>
 #include <locale>
@@ -42,8 +42,9 @@ std::string MethodText() {
          " resamples of the recordings with replacement (xoshiro256** started at seed " +
          std::to_string(bootstrap.seed) +
          " for every row, so a report is the same on every run). A decoder is better where the "
-         "whole interval lies on its side of 0; where the interval holds 0, or with one recording, "
-         "the data cannot tell. With few recordings per SNR the bootstrap interval is too narrow: "
+         "whole interval lies on its side of 0 and so does that of the difference with its extra "
+         "printed characters counted as errors too (else it has fewer errors but more extra); where "
+         "the interval holds 0, or with one recording, the data cannot tell. With few recordings per SNR the bootstrap interval is too narrow: "
          "give several seeds.";
 }
 
@@ -92,15 +93,55 @@ std::string VerdictText(TVerdict verdict, const TReport& report) {
     case TVerdict::ABetter: return report.decoders[c.a] + " better";
     case TVerdict::BBetter: return report.decoders[c.b] + " better";
     case TVerdict::CannotTell: return "cannot tell";
+    case TVerdict::AFewerErrorsMoreExtra: return report.decoders[c.a] + " fewer errors but more extra";
+    case TVerdict::BFewerErrorsMoreExtra: return report.decoders[c.b] + " fewer errors but more extra";
   }
   return "";
+}
+
+std::string ExtraText(double perSent) {
+  if (perSent == 0) return "0";
+  return Fixed(perSent, perSent < 10 ? 4 : 1);
+}
+
+std::string DistanceText(const TDistance& distance) {
+  std::string db = Fixed(distance.db, 1);
+  if (db.front() != '-' && db != "0.0") db.insert(0, "+");
+  db += " dB";
+  switch (distance.kind) {
+    case TDistance::TKind::None: return "-";
+    case TDistance::TKind::Exact: return db;
+    case TDistance::TKind::AtLeast: return "more than " + db;
+    case TDistance::TKind::AtMost: return "at most " + db;
+  }
+  return "-";
+}
+
+const TDistance& FromIdeal(const TReport& report, const TCurve& curve, std::size_t level) {
+  return LimitOf(report, curve.channel).form == TLimitForm::WhiteNoise ? curve.fromClosedForm[level]
+                                                                        : curve.fromIdeal[level];
+}
+
+std::string DistanceRuleText() {
+  return "From ideal: the SNR the decoder needs beyond the ideal non-coherent detector's for the same CER; on "
+         "awgn its closed form, elsewhere the decoder ideal where it was run; \"more than\": the level not "
+         "reached, \"at most\": below it at every SNR.";
+}
+
+std::string VerdictRuleText() {
+  return "A decoder is called better only when its CER is lower and it is still lower with every extra "
+         "printed character counted as an error too (CER + extra per sent character), each 95 % bootstrap "
+         "interval of the difference wholly on its side of 0: a decoder cannot win by printing more. Where "
+         "only its CER is lower, the verdict says \"fewer errors but more extra\". The count itself still "
+         "charges nothing for extra characters.";
 }
 
 std::string VerdictSummary(const TComparison& comparison, const std::string& channel, const TReport& report) {
   std::vector<const TComparisonRow*> rows;
   for (const TComparisonRow& row : comparison.rows)
     if (row.channel == channel) rows.push_back(&row);
-  const TVerdict order[] = {TVerdict::ABetter, TVerdict::BBetter, TVerdict::CannotTell};
+  const TVerdict order[] = {TVerdict::ABetter, TVerdict::BBetter, TVerdict::AFewerErrorsMoreExtra,
+                            TVerdict::BFewerErrorsMoreExtra, TVerdict::CannotTell};
   std::vector<std::string> parts;
   for (const TVerdict verdict : order) {
     std::vector<std::string> ranges;
@@ -121,6 +162,16 @@ std::string VerdictSummary(const TComparison& comparison, const std::string& cha
   for (std::size_t k = 0; k < parts.size(); ++k) text += (k > 0 ? "; " : "") + parts[k];
   if (parts.empty()) text += "no recording printed by both";
   return text;
+}
+
+std::optional<double> ExtraPerSent(const TPrintout& p, const TRecording& r) {
+  if (!p.Scored() || r.NoSignal() || p.chars == 0) return std::nullopt;
+  return static_cast<double>(p.extra) / static_cast<double>(p.chars);
+}
+
+std::optional<double> ExtraPerMinute(const TPrintout& p, const TRecording& r) {
+  if (!p.Scored() || !r.durationSeconds || !(*r.durationSeconds > 0)) return std::nullopt;
+  return static_cast<double>(p.extra) * 60 / *r.durationSeconds;
 }
 
 std::string ChannelName(const std::string& channel) { return channel.empty() ? "-" : channel; }

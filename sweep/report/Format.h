@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Summary.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
 
@@ -37,13 +37,34 @@ std::string SignedRate(double value);
 // "-3.2 dB", "not reached", or "below -15 dB" (at or below the level at every SNR).
 std::string CrossingText(const TCrossing& crossing, const TCurve& curve);
 
-// "minimodem better", "cannot tell".
+// "minimodem better", "cannot tell", "minimodem fewer errors but more extra".
 std::string VerdictText(TVerdict verdict, const TReport& report);
+
+// Extra printed characters per sent character: "0.0843", "0", "1024.3".
+std::string ExtraText(double perSent);
+
+// "+1.8 dB", "more than +9.1 dB", "at most -2.0 dB", or "-" when there is no distance.
+std::string DistanceText(const TDistance& distance);
+
+// The verdict rule in a few sentences, for the help and the page.
+std::string VerdictRuleText();
+
+// The distance from the ideal detector that the tables show at crossing level `level`:
+// from the closed form on a white-noise channel, else from the measured ideal decoder.
+const TDistance& FromIdeal(const TReport& report, const TCurve& curve, std::size_t level);
+
+// Where the distances from the ideal detector come from, in one sentence.
+std::string DistanceRuleText();
 
 // Per channel, which decoder is better where: "awgn: a better at -6 to -4 dB; b better
 // at clean; cannot tell at -15 to -7 dB and 0 to 10 dB". Runs of neighbouring SNRs with
 // the same verdict are written as one range.
 std::string VerdictSummary(const TComparison& comparison, const std::string& channel, const TReport& report);
+
+// A printout's extra characters per sent character, and per minute of its recording;
+// nothing where they do not apply (not scored, nothing sent, no duration in the manifest).
+std::optional<double> ExtraPerSent(const TPrintout& p, const TRecording& r);
+std::optional<double> ExtraPerMinute(const TPrintout& p, const TRecording& r);
 
 // A channel's name as tables show it ("-" for a manifest that names none).
 std::string ChannelName(const std::string& channel);

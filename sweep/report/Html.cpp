@@ -4,12 +4,13 @@
 
 #include <set>
 
-#include "Chart.h"
-#include "Comparison.h"
-#include "Escape.h"
-#include "Format.h"
-#include "Outputs.h"
-#include "Platform.h"
+#include "html/Comparison.h"
+#include "html/Escape.h"
+#include "platform/Platform.h"
+#include "report/Chart.h"
+#include "report/Format.h"
+#include "report/LimitsPage.h"
+#include "report/Outputs.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -21,6 +22,7 @@ constexpr const char* kExtraStyle = R"(<style>
 .cer-chart .chart-title{font-size:16px;font-weight:600}
 .cer-chart .name{font-size:14px}
 .cer-chart .level{font-weight:600}
+.cer-chart .limit-name{font-style:italic}
 figure{margin:8px 0 18px}
 figcaption{font-size:14px;color:#333;max-width:62em}
 .method{max-width:62em;color:#333}
@@ -54,7 +56,12 @@ void Intro(const TReport& report, std::string& page) {
   std::set<double> snrs;
   std::set<std::uint64_t> seeds;
   bool clean = false;
-  for (const run::TRecording& r : report.recordings) {
+  std::size_t noise = 0;
+  for (const TRecording& r : report.recordings) {
+    if (r.NoSignal()) {
+      ++noise;
+      continue;
+    }
     if (r.snrDb) snrs.insert(*r.snrDb);
     else clean = true;
     if (r.seed) seeds.insert(*r.seed);
@@ -65,6 +72,7 @@ void Intro(const TReport& report, std::string& page) {
     page += ", SNR " + Escaped(SnrText(*snrs.begin())) + " to " + Escaped(SnrText(*snrs.rbegin())) + " dB";
   if (clean) page += snrs.empty() ? ", clean" : " and clean";
   if (!seeds.empty()) page += ", " + std::to_string(seeds.size()) + (seeds.size() == 1 ? " seed" : " seeds");
+  if (noise > 0) page += "; " + std::to_string(noise) + " of them noise alone";
   page += ". Decoders: ";
   for (std::size_t d = 0; d < report.decoders.size(); ++d)
     page += (d > 0 ? ", " : "") + std::string("<code>") + Escaped(report.decoders[d]) + "</code>";
@@ -80,28 +88,69 @@ void Intro(const TReport& report, std::string& page) {
 void Charts(const TReport& report, std::string& page) {
   page += "<h2>CER against SNR</h2>\n";
   for (const std::string& channel : report.channels) {
-    std::vector<TChartSeries> series;
+    std::vector<TChartSeries> series, extra;
+    double snrMin = 1e300, snrMax = -1e300;
     for (const TCurve& curve : report.curves) {
       if (curve.channel != channel) continue;
       TChartSeries s{report.decoders[curve.decoder], {}};
+      TChartSeries e{report.decoders[curve.decoder], {}};
       for (const TPoint& p : curve.points) {
         if (p.recordings == 0) continue;
         const double cer = p.pooled.counts.Cer();
         const std::string at = p.snrDb ? SnrText(p.snrDb) + " dB" : "clean";
+        const std::string recordings =
+            std::to_string(p.recordings) + (p.recordings == 1 ? " recording" : " recordings");
         s.points.push_back({p.snrDb, cer, p.pooled.cer95,
                             s.name + ", " + at + ": CER " + RateText(cer) + " (95 %: " + RateText(p.pooled.cer95.low) +
-                                " to " + RateText(p.pooled.cer95.high) + "), " + std::to_string(p.recordings) +
-                                (p.recordings == 1 ? " recording" : " recordings")});
+                                " to " + RateText(p.pooled.cer95.high) + "), extra per sent " +
+                                ExtraText(p.ExtraPerSent()) + ", " + recordings});
+        const double perSent = p.ExtraPerSent();
+        e.points.push_back({p.snrDb, perSent, {perSent, perSent},
+                            e.name + ", " + at + ": " + ExtraText(perSent) + " extra per sent character (" +
+                                std::to_string(p.extra) + " extra, " + std::to_string(p.pooled.counts.chars) +
+                                " sent), " + recordings});
+        if (p.snrDb) {
+          snrMin = std::min(snrMin, *p.snrDb);
+          snrMax = std::max(snrMax, *p.snrDb);
+        }
       }
       series.push_back(std::move(s));
+      extra.push_back(std::move(e));
     }
-    const std::string svg = CerChartSvg("Channel " + ChannelName(channel), SnrLabel(report), series);
+    const TChannelLimit& limit = LimitOf(report, channel);
+    TChartOptions options;
+    options.references = LimitCurves(limit, snrMin, snrMax);
+    if (limit.ebN0MinusSnrDb) {
+      options.ebN0MinusSnrDb = limit.ebN0MinusSnrDb;
+      // 45.45 baud (the 22 ms bit) as people write it, not as 45.454544.
+      std::string baud = Fixed(*limit.baud, 2);
+      while (baud.back() == '0') baud.pop_back();
+      if (baud.back() == '.') baud.pop_back();
+      options.ebN0Label = "Eb/N0 in dB (SNR + " + Fixed(*limit.ebN0MinusSnrDb, 2) + " dB: " +
+                          ShortNumber(*limit.bandwidthHz) + " Hz over " + baud + " baud)";
+    }
+    const std::string svg = ChartSvg("Channel " + ChannelName(channel), SnrLabel(report), series, options);
     if (svg.empty()) continue;
     bool zero = false;
     for (const TChartSeries& s : series)
       for (const TChartPoint& p : s.points) zero = zero || p.cer == 0;
     page += "<figure>" + svg + "<figcaption>Bars: the 95 % interval of each point." +
             (zero ? " Points on the row marked 0 had no errors, which a log axis cannot show." : "") +
+            LimitCaption(report, limit) + "</figcaption></figure>\n";
+
+    // What the same decoders printed beyond the text, on the same SNR axis.
+    TChartOptions extraOptions;
+    extraOptions.valueLabel = "extra per sent";
+    extraOptions.levelLine = false;
+    extraOptions.bars = false;
+    extraOptions.plotHeight = 170;
+    bool none = false;
+    for (const TChartSeries& s : extra)
+      for (const TChartPoint& p : s.points) none = none || p.cer == 0;
+    page += "<figure>" + ChartSvg("Channel " + ChannelName(channel) + ": extra printed characters per sent character",
+                                  SnrLabel(report), extra, extraOptions) +
+            "<figcaption>Characters printed that stand for no sent one (free in the count), per character sent, "
+            "pooled as the CER is." + (none ? " Points on the row marked 0 printed none." : "") +
             "</figcaption></figure>\n";
   }
   page += "<p class=\"method\">" + Escaped(MethodText()) + "</p>\n";
@@ -112,7 +161,7 @@ void Curves(const TReport& report, std::string& page) {
   const bool leftOut = NotScored(report) > 0;
   page += "<h2>Curves</h2>\n<table>\n<tr><th class=\"l\">Decoder</th><th class=\"l\">Channel</th><th>SNR</th>"
           "<th>Recordings</th><th>Chars</th><th>Errs</th><th>CER</th><th>95 % interval</th>" +
-          std::string(leftOut ? "<th>Left out</th>" : "") + "</tr>\n";
+          std::string(leftOut ? "<th>Left out</th>" : "") + "<th>Extra/sent</th></tr>\n";
   for (const TCurve& curve : report.curves)
     for (const TPoint& p : curve.points) {
       const TCounts& c = p.pooled.counts;
@@ -125,17 +174,46 @@ void Curves(const TReport& report, std::string& page) {
       else
         page += "<td colspan=\"4\"></td>";
       if (leftOut) page += Cell(p.notScored > 0 ? std::to_string(p.notScored) : "");
+      page += Cell(p.recordings > 0 ? ExtraText(p.ExtraPerSent()) : "");
       page += "</tr>\n";
     }
   page += "</table>\n";
 }
 
 void Crossings(const TReport& report, std::string& page) {
+  const bool noise = !report.falsePrinting.empty();
   page += "<h2>Where the CER falls to 1 % and to 5 %</h2>\n<table>\n" +
-          Header({"Decoder", "Channel", "CER 1 %", "CER 5 %"}, 2);
-  for (const TCurve& curve : report.curves)
+          (noise ? Header({"Decoder", "Channel", "CER 1 %", "CER 5 %", "1 % from ideal", "5 % from ideal",
+                           "On noise, per minute"},
+                          2)
+                 : Header({"Decoder", "Channel", "CER 1 %", "CER 5 %", "1 % from ideal", "5 % from ideal"}, 2));
+  for (const TCurve& curve : report.curves) {
     page += "<tr>" + Cell(report.decoders[curve.decoder], true) + Cell(ChannelName(curve.channel), true) +
-            Cell(CrossingText(curve.crossings[0], curve)) + Cell(CrossingText(curve.crossings[1], curve)) + "</tr>\n";
+            Cell(CrossingText(curve.crossings[0], curve)) + Cell(CrossingText(curve.crossings[1], curve)) +
+            Cell(DistanceText(FromIdeal(report, curve, 0))) + Cell(DistanceText(FromIdeal(report, curve, 1)));
+    if (noise) page += Cell(Fixed(report.falsePrinting[curve.decoder].all.PerMinute(), 1));
+    page += "</tr>\n";
+  }
+  page += "</table>\n<p class=\"method\">" + Escaped(DistanceRuleText()) + "</p>\n";
+}
+
+void FalsePrinting(const TReport& report, std::string& page) {
+  if (report.falsePrinting.empty()) return;
+  page += "<h2>Printed on noise alone</h2>\n<p class=\"method\">Recordings of the noise channel carry no "
+          "signal: everything a decoder prints on them is false. The level is the SNR the noise was set for "
+          "(as loud as for the signal at that SNR).</p>\n<table>\n" +
+          Header({"Decoder", "Noise", "Recordings", "Minutes", "Printed", "Per minute"}, 1);
+  for (const TFalsePrinting& f : report.falsePrinting) {
+    std::vector<const TNoisePrinting*> rows;
+    for (const TNoisePrinting& level : f.levels) rows.push_back(&level);
+    if (f.levels.size() > 1) rows.push_back(&f.all);
+    for (const TNoisePrinting* n : rows) {
+      const std::string level = n == &f.all ? "all" : n->snrDb ? SnrText(n->snrDb) + " dB" : "silence";
+      page += "<tr>" + Cell(report.decoders[f.decoder], true) + Cell(level) + Cell(std::to_string(n->recordings)) +
+              Cell(Fixed(n->seconds / 60, 1)) + Cell(std::to_string(n->printed)) +
+              Cell(n->recordings > 0 ? Fixed(n->PerMinute(), 1) : "") + "</tr>\n";
+    }
+  }
   page += "</table>\n";
 }
 
@@ -148,11 +226,13 @@ void PairedComparison(const TReport& report, std::string& page) {
   page += "<h2>Paired comparison: A = <code>" + Escaped(report.decoders[c.a]) + "</code>, B = <code>" +
           Escaped(report.decoders[c.b]) + "</code></h2>\n<p>CER of A minus CER of B over the recordings both " +
           "printed, with its 95 % bootstrap interval over the recordings (" + std::to_string(c.bootstrap.resamples) +
-          " resamples).</p>\n<ul class=\"verdicts\">\n";
+          " resamples). " + Escaped(VerdictRuleText()) + "</p>\n<ul class=\"verdicts\">\n";
   for (const std::string& channel : report.channels)
     page += "<li>" + Escaped(VerdictSummary(c, channel, report)) + "</li>\n";
   page += "</ul>\n<table>\n" +
-          Header({"Channel", "SNR", "Recordings", "CER A", "CER B", "A &minus; B", "95 % interval", "Verdict"}, 1);
+          Header({"Channel", "SNR", "Recordings", "CER A", "CER B", "A &minus; B", "95 % interval", "Verdict",
+                  "Extra/sent A", "Extra/sent B", "With extra: A &minus; B", "95 % interval"},
+                 1);
   for (const TComparisonRow& row : c.rows) {
     const TPairedResult& r = row.result;
     const std::string interval =
@@ -160,9 +240,14 @@ void PairedComparison(const TReport& report, std::string& page) {
     page += "<tr>" + Cell(ChannelName(row.channel), true) + Cell(SnrText(row.snrDb)) +
             Cell(std::to_string(r.recordings)) + Cell(RateText(r.cerA)) + Cell(RateText(r.cerB)) +
             Cell(SignedRate(r.difference)) + Cell(interval) +
-            (r.verdict == TVerdict::CannotTell ? "<td class=\"l\">"
+            (r.verdict != TVerdict::ABetter && r.verdict != TVerdict::BBetter ? "<td class=\"l\">"
                                                : "<td class=\"l better\">") +
-            Escaped(VerdictText(r.verdict, report)) + "</td></tr>\n";
+            Escaped(VerdictText(r.verdict, report)) + "</td>" + Cell(ExtraText(r.extraA)) +
+            Cell(ExtraText(r.extraB)) + Cell(SignedRate(r.withExtraDifference)) +
+            Cell(r.withExtraInterval ? SignedRate(r.withExtraInterval->low) + " to " +
+                                           SignedRate(r.withExtraInterval->high)
+                                     : "one recording") +
+            "</tr>\n";
   }
   page += "</table>\n";
 }
@@ -173,12 +258,14 @@ void Printouts(const TReport& report, std::string& page) {
                   "Unknown", "Time", "Status"},
                  3);
   for (const TPrintout& p : report.printouts) {
-    const run::TRecording& r = report.recordings[p.recording];
-    page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel), true) +
+    const TRecording& r = report.recordings[p.recording];
+    page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel.name), true) +
             Cell(SnrText(r.snrDb)) + Cell(r.seed ? std::to_string(*r.seed) : "");
+    const bool sent = !r.NoSignal();  // noise alone has no CER
     if (p.Scored())
-      page += Cell(std::to_string(p.chars)) + Cell(std::to_string(p.errors)) + Cell(FormatRate(p.rates.cer)) +
-              Cell(FormatRate(p.rates.ber)) + Cell(std::to_string(p.extra)) + Cell(std::to_string(p.unknown));
+      page += Cell(std::to_string(p.chars)) + Cell(std::to_string(p.errors)) +
+              Cell(sent ? FormatRate(p.rates.cer) : "") + Cell(sent ? FormatRate(p.rates.ber) : "") +
+              Cell(std::to_string(p.extra)) + Cell(std::to_string(p.unknown));
     else
       page += "<td colspan=\"6\"></td>";
     page += Cell(p.seconds ? Fixed(*p.seconds, 2) + " s" : "");
@@ -194,14 +281,16 @@ void Printouts(const TReport& report, std::string& page) {
 std::string HtmlPage(const TReport& report) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<meta name=\"generator\" content=\"varnock-sweep\">\n<title>Decoder sweep: " +
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
+      std::string(kHtmlSignature) + "\n<title>Decoder sweep: " +
       Escaped(platform::Utf8FromPath(report.dir)) + "</title>\n" + html::kStyle + "\n" + kExtraStyle +
       "\n</head>\n<body>\n<h1>Decoder sweep</h1>\n";
   Intro(report, page);
   Charts(report, page);
+  LimitsSection(report, page);
   Curves(report, page);
   Crossings(report, page);
+  FalsePrinting(report, page);
   PairedComparison(report, page);
   Printouts(report, page);
   page += "</body>\n</html>\n";

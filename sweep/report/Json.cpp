@@ -1,7 +1,7 @@
 // The whole report as one JSON document (format in docs/sweep-report.md).
 
-#include "Format.h"
-#include "Outputs.h"
+#include "report/Format.h"
+#include "report/Outputs.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -16,19 +16,20 @@ TJson Interval(const TInterval& interval) {
 }
 
 TJson Printout(const TReport& report, const TPrintout& p) {
-  const run::TRecording& r = report.recordings[p.recording];
+  const TRecording& r = report.recordings[p.recording];
   TJson j;
   j["decoder"] = report.decoders[p.decoder];
   j["recording"] = r.id;
-  j["channel"] = r.channel;
+  j["channel"] = r.channel.name;
   j["snr_db"] = Optional(r.snrDb);
   j["seed"] = r.seed ? TJson(*r.seed) : TJson();
   j["text"] = r.text;
   if (p.Scored()) {
+    const bool sent = !r.NoSignal();  // noise alone has no CER
     j["chars"] = p.chars;
     j["errors"] = p.errors;
-    j["cer"] = p.rates.cer;
-    j["ber"] = p.rates.ber;
+    j["cer"] = sent ? TJson(p.rates.cer) : TJson();
+    j["ber"] = sent ? TJson(p.rates.ber) : TJson();
     j["extra"] = p.extra;
     j["unknown"] = p.unknown;
   } else {
@@ -37,7 +38,19 @@ TJson Printout(const TReport& report, const TPrintout& p) {
   j["decode_seconds"] = Optional(p.seconds);
   j["status"] = StatusName(p.status);
   j["problem"] = p.problem.empty() ? TJson() : TJson(p.problem);
+  j["extra_per_sent"] = Optional(ExtraPerSent(p, r));
+  j["extra_per_minute"] = Optional(ExtraPerMinute(p, r));
   return j;
+}
+
+TJson Distance(const TDistance& distance) {
+  switch (distance.kind) {
+    case TDistance::TKind::None: return nullptr;
+    case TDistance::TKind::Exact: return {{"db", static_cast<float>(distance.db)}, {"bound", "exact"}};
+    case TDistance::TKind::AtLeast: return {{"db", static_cast<float>(distance.db)}, {"bound", "at least"}};
+    case TDistance::TKind::AtMost: return {{"db", static_cast<float>(distance.db)}, {"bound", "at most"}};
+  }
+  return nullptr;
 }
 
 TJson Crossing(const TCrossing& crossing) {
@@ -60,12 +73,16 @@ TJson Curve(const TReport& report, const TCurve& curve) {
                       {"chars", c.chars},
                       {"errors", c.errors},
                       {"cer", measured ? TJson(ComputeRates(c.chars, c.errors).cer) : TJson()},
-                      {"cer95", measured ? Interval(p.pooled.cer95) : TJson()}});
+                      {"cer95", measured ? Interval(p.pooled.cer95) : TJson()},
+                      {"extra", measured ? TJson(p.extra) : TJson()},
+                      {"extra_per_sent", measured ? TJson(static_cast<float>(p.ExtraPerSent())) : TJson()}});
   }
   TJson crossings = TJson::array();
   for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k) {
     TJson entry = {{"cer", static_cast<float>(kCrossingLevels[k])}};
     entry.update(Crossing(curve.crossings[k]));
+    entry["from_closed_form"] = Distance(curve.fromClosedForm[k]);
+    entry["from_ideal"] = Distance(curve.fromIdeal[k]);
     crossings.push_back(entry);
   }
   return {{"decoder", report.decoders[curve.decoder]},
@@ -80,9 +97,11 @@ TJson Comparison(const TReport& report) {
   TJson rows = TJson::array();
   for (const TComparisonRow& row : c.rows) {
     const TPairedResult& r = row.result;
-    const char* verdict = r.verdict == TVerdict::ABetter   ? "a"
-                          : r.verdict == TVerdict::BBetter ? "b"
-                                                           : "cannot tell";
+    const char* verdict = r.verdict == TVerdict::ABetter                 ? "a"
+                          : r.verdict == TVerdict::BBetter               ? "b"
+                          : r.verdict == TVerdict::AFewerErrorsMoreExtra ? "a fewer errors but more extra"
+                          : r.verdict == TVerdict::BFewerErrorsMoreExtra ? "b fewer errors but more extra"
+                                                                         : "cannot tell";
     rows.push_back({{"channel", row.channel},
                     {"snr_db", Optional(row.snrDb)},
                     {"recordings", r.recordings},
@@ -90,7 +109,11 @@ TJson Comparison(const TReport& report) {
                     {"cer_b", static_cast<float>(r.cerB)},
                     {"difference", static_cast<float>(r.difference)},
                     {"interval", r.interval ? Interval(*r.interval) : TJson()},
-                    {"verdict", verdict}});
+                    {"verdict", verdict},
+                    {"extra_per_sent_a", static_cast<float>(r.extraA)},
+                    {"extra_per_sent_b", static_cast<float>(r.extraB)},
+                    {"with_extra_difference", static_cast<float>(r.withExtraDifference)},
+                    {"with_extra_interval", r.withExtraInterval ? Interval(*r.withExtraInterval) : TJson()}});
   }
   TJson summary = TJson::array();
   for (const std::string& channel : report.channels) summary.push_back(VerdictSummary(c, channel, report));
@@ -100,7 +123,57 @@ TJson Comparison(const TReport& report) {
           {"generator", "xoshiro256**"},
           {"seed", c.bootstrap.seed},
           {"rows", rows},
-          {"summary", summary}};
+          {"summary", summary},
+          {"rule", VerdictRuleText()}};
+}
+
+TJson Limits(const TReport& report) {
+  TJson limits = TJson::array();
+  for (const TChannelLimit& limit : report.limits) {
+    TJson crossings = TJson::array();
+    for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k)
+      if (limit.crossingDb[k]) crossings.push_back({{"cer", static_cast<float>(kCrossingLevels[k])},
+                                                    {"snr_db", static_cast<float>(*limit.crossingDb[k])}});
+    TJson fading;
+    if (limit.fading)
+      fading = {{"character_correlation", static_cast<float>(limit.fading->characterCorrelation)},
+                {"delay_share_of_bit", static_cast<float>(limit.fading->delayShareOfBit)},
+                {"holds", limit.fading->holds}};
+    const char* form = limit.form == TLimitForm::WhiteNoise     ? "white noise"
+                       : limit.form == TLimitForm::SlowRayleigh ? "slow flat rayleigh"
+                                                                : nullptr;
+    limits.push_back({{"channel", limit.channel},
+                      {"closed_form", form ? TJson(form) : TJson()},
+                      {"baud", Optional(limit.baud)},
+                      {"snr_bandwidth_hz", Optional(limit.bandwidthHz)},
+                      {"eb_n0_minus_snr_db", Optional(limit.ebN0MinusSnrDb)},
+                      {"fading", fading},
+                      {"crossings", crossings}});
+  }
+  return limits;
+}
+
+TJson NoisePrinting(const TNoisePrinting& n) {
+  return {{"snr_db", Optional(n.snrDb)},
+          {"recordings", n.recordings},
+          {"not_scored", n.notScored},
+          {"seconds", static_cast<float>(n.seconds)},
+          {"printed", n.printed},
+          {"per_minute", n.recordings > 0 ? TJson(static_cast<float>(n.PerMinute())) : TJson()}};
+}
+
+TJson FalsePrinting(const TReport& report) {
+  TJson all = TJson::array();
+  for (const TFalsePrinting& f : report.falsePrinting) {
+    TJson levels = TJson::array();
+    for (const TNoisePrinting& n : f.levels) levels.push_back(NoisePrinting(n));
+    TJson entry = {{"decoder", report.decoders[f.decoder]}};
+    entry.update(NoisePrinting(f.all));
+    entry.erase("snr_db");
+    entry["levels"] = levels;
+    all.push_back(entry);
+  }
+  return all;
 }
 
 }  // namespace
@@ -120,6 +193,9 @@ std::string JsonText(const TReport& report) {
   for (const TCurve& curve : report.curves) curves.push_back(Curve(report, curve));
   doc["curves"] = std::move(curves);
   doc["comparison"] = Comparison(report);
+  doc["ideal_decoder"] = report.idealDecoder ? TJson(report.decoders[*report.idealDecoder]) : TJson();
+  doc["limits"] = Limits(report);
+  doc["false_printing"] = FalsePrinting(report);
   // Names are the folder's bytes: anything that is not UTF-8 is replaced, not refused.
   return doc.dump(2, ' ', false, TJson::error_handler_t::replace) + "\n";
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/Manifest.h"
+#include "folder/Manifest.h"
 #include "varnock/Rates.h"
 #include "varnock/TextToBaudot.h"
 
@@ -42,30 +42,31 @@ struct TPrintout {
   std::size_t extra = 0;      // printed characters that stand for no sent one (free)
   std::size_t unknown = 0;    // printed characters without a Baudot code
   std::optional<double> seconds;  // the decode's wall time, from its record
+  bool byIdeal = false;           // its record names the built-in ideal detector
 
   bool Scored() const { return status == TPrintoutStatus::Decoded || status == TPrintoutStatus::ByHand; }
 };
 
-// The folders of DIR that hold a printout or a decode record for a recording of the
-// manifest, by name in byte order. Throws run::InputError when DIR cannot be listed.
-std::vector<std::string> FindDecoders(const std::filesystem::path& dir,
-                                      const std::vector<run::TRecording>& recordings);
-
 // The texts the recordings were sent with, by their path in the manifest, each encoded
-// as the scorer encodes the expected text. Throws run::InputError ("DIR/texts/x.txt:
+// as the scorer encodes the expected text. Throws TFolderError ("DIR/texts/x.txt:
 // problem") for a text that is missing, differs from its digest in the manifest, or has a
 // character without a Baudot code (FILE:LINE:COL, in the scorer's words), and for a
 // recording that names no text.
 std::map<std::string, TText> ReadSentTexts(const std::filesystem::path& dir,
-                                           const std::vector<run::TRecording>& recordings);
+                                           const std::vector<TRecording>& recordings);
+
+// The command that a decode record gives for the built-in ideal detector.
+inline constexpr const char* kIdealCommand = "ideal";
 
 // Every decoder's printout of every recording, decoder by decoder in the manifest's order.
+// On a recording with no signal (the noise channel) nothing was sent: every character
+// printed is extra, and there is no CER.
 // Printouts are read as the scorer reads files (UTF-8, UTF-16 with its byte-order mark or
 // Windows-1252) and characters without a code are kept: garbled where they stand for a
 // sent character, extra otherwise. Runs on `jobs` threads (0: one per CPU), one printout
 // per thread at a time, each comparison on its thread alone.
 std::vector<TPrintout> ScorePrintouts(const std::filesystem::path& dir,
-                                      const std::vector<run::TRecording>& recordings,
+                                      const std::vector<TRecording>& recordings,
                                       const std::vector<std::string>& decoders,
                                       const std::map<std::string, TText>& texts, unsigned jobs);
 

@@ -1,11 +1,11 @@
-#include "Statistics.h"
+#include "report/Statistics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
-#include "signal/Random.h"
+#include "common/Random.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -57,40 +57,50 @@ TPairedResult ComparePaired(std::span<const TPair> recordings, const TBootstrapS
   TPairedResult result;
   result.recordings = recordings.size();
   std::size_t chars = 0;
-  std::int64_t errorsA = 0, errorsB = 0;
+  std::int64_t errorsA = 0, errorsB = 0, extraA = 0, extraB = 0;
   for (const TPair& p : recordings) {
     chars += p.chars;
     errorsA += p.errorsA;
     errorsB += p.errorsB;
+    extraA += p.extraA;
+    extraB += p.extraB;
   }
   if (chars == 0) return result;
   const double n = static_cast<double>(chars);
   result.cerA = static_cast<double>(errorsA) / n;
   result.cerB = static_cast<double>(errorsB) / n;
   result.difference = static_cast<double>(errorsA - errorsB) / n;
+  result.extraA = static_cast<double>(extraA) / n;
+  result.extraB = static_cast<double>(extraB) / n;
+  result.withExtraDifference = static_cast<double>(errorsA + extraA - errorsB - extraB) / n;
   if (recordings.size() < 2 || settings.resamples == 0) return result;
   if (recordings.size() > 0xFFFFFFFFu) throw std::length_error("too many recordings to resample");
 
   TXoshiro256 generator(settings.seed);
-  std::vector<double> differences(settings.resamples);
-  for (double& d : differences) {
+  std::vector<double> differences(settings.resamples), withExtra(settings.resamples);
+  for (std::size_t r = 0; r < differences.size(); ++r) {
     std::size_t sumChars = 0;
-    std::int64_t sumDifference = 0;
+    std::int64_t sumDifference = 0, sumExtraDifference = 0;
     for (std::size_t k = 0; k < recordings.size(); ++k) {
       const TPair& p = recordings[Index(generator.Next(), recordings.size())];
       sumChars += p.chars;
       sumDifference += p.errorsA - p.errorsB;
+      sumExtraDifference += p.extraA - p.extraB;
     }
-    d = sumChars == 0 ? 0.0 : static_cast<double>(sumDifference) / static_cast<double>(sumChars);
+    const double n = static_cast<double>(sumChars);
+    differences[r] = sumChars == 0 ? 0.0 : static_cast<double>(sumDifference) / n;
+    withExtra[r] = sumChars == 0 ? 0.0 : static_cast<double>(sumDifference + sumExtraDifference) / n;
   }
   std::sort(differences.begin(), differences.end());
+  std::sort(withExtra.begin(), withExtra.end());
   // 2.5 % of the resamples, rounded up, lie at or below the low end.
   const std::size_t tail = std::max<std::size_t>((std::size_t{settings.resamples} * 25 + 999) / 1000, 1) - 1;
   result.interval = TInterval{differences[tail], differences[differences.size() - 1 - tail]};
+  result.withExtraInterval = TInterval{withExtra[tail], withExtra[withExtra.size() - 1 - tail]};
   if (result.interval->high < 0)
-    result.verdict = TVerdict::ABetter;
+    result.verdict = result.withExtraInterval->high < 0 ? TVerdict::ABetter : TVerdict::AFewerErrorsMoreExtra;
   else if (result.interval->low > 0)
-    result.verdict = TVerdict::BBetter;
+    result.verdict = result.withExtraInterval->low > 0 ? TVerdict::BBetter : TVerdict::BFewerErrorsMoreExtra;
   return result;
 }
 

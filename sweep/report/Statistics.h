@@ -57,14 +57,17 @@ struct TCrossing {
 // over that point's characters. `points` are in increasing SNR.
 TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold);
 
-// Two decoders' errors on one recording (the same characters sent to both).
+// Two decoders' errors on one recording (the same characters sent to both), and the
+// characters each printed that stand for no sent one.
 struct TPair {
   std::size_t chars = 0;
   std::int64_t errorsA = 0;
   std::int64_t errorsB = 0;
+  std::int64_t extraA = 0;
+  std::int64_t extraB = 0;
 };
 
-// How the bootstrap draws. The generator is the sweep's xoshiro256** (sweep/signal/Random.h),
+// How the bootstrap draws. The generator is the sweep's xoshiro256** (sweep/common/Random.h),
 // started afresh at `seed` for every comparison, so a report is the same on every run
 // and machine and a point's result does not depend on the other points.
 struct TBootstrapSettings {
@@ -72,10 +75,17 @@ struct TBootstrapSettings {
   std::uint64_t seed = 1;
 };
 
+// A decoder is better when its CER is lower and it stays lower with every extra
+// printed character counted as an error too (CER + extra per sent character): both
+// intervals of the difference wholly on its side of 0. A lower CER alone, bought by
+// printing more, is not "better": it is the mixed verdict. Extra characters still cost
+// nothing in the count itself.
 enum class TVerdict {
-  ABetter,     // the whole interval below 0: A's CER is lower
-  BBetter,     // the whole interval above 0
-  CannotTell,  // the interval holds 0, or there is only one recording
+  ABetter,                // both intervals below 0
+  BBetter,                // both above 0
+  CannotTell,             // the CER interval holds 0, or there is only one recording
+  AFewerErrorsMoreExtra,  // A's CER lower, but not once its extra characters count
+  BFewerErrorsMoreExtra,
 };
 
 struct TPairedResult {
@@ -83,11 +93,15 @@ struct TPairedResult {
   double cerA = 0;        // pooled over the recordings
   double cerB = 0;
   double difference = 0;  // cerA - cerB
+  double extraA = 0;      // extra printed characters per sent character, pooled
+  double extraB = 0;
+  double withExtraDifference = 0;  // (cerA + extraA) - (cerB + extraB)
   // Percentile interval of the difference over resamples of the recordings (drawn with
   // replacement, as many as there are): the 2.5th and 97.5th percentiles, i.e. with
   // 10000 resamples the 250th and the 9751st of the sorted values. Nothing with fewer
   // than two recordings, where resampling cannot show any spread.
   std::optional<TInterval> interval;
+  std::optional<TInterval> withExtraInterval;  // the same for withExtraDifference, same resamples
   TVerdict verdict = TVerdict::CannotTell;
 };
 

@@ -1,7 +1,9 @@
-#include "Summary.h"
+#include "report/Summary.h"
 
 #include <algorithm>
 #include <map>
+
+#include "report/Limits.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -13,8 +15,8 @@ TGroups GroupBySnr(const TReport& report, const std::string& channel) {
   std::map<double, std::vector<std::size_t>> bySnr;
   std::vector<std::size_t> clean;
   for (std::size_t r = 0; r < report.recordings.size(); ++r) {
-    const run::TRecording& recording = report.recordings[r];
-    if (recording.channel != channel) continue;
+    const TRecording& recording = report.recordings[r];
+    if (recording.channel.name != channel || recording.NoSignal()) continue;
     if (recording.snrDb)
       bySnr[*recording.snrDb].push_back(r);
     else
@@ -24,10 +26,6 @@ TGroups GroupBySnr(const TReport& report, const std::string& channel) {
   for (auto& [snr, recordings] : bySnr) groups.emplace_back(snr, std::move(recordings));
   if (!clean.empty()) groups.emplace_back(std::nullopt, std::move(clean));
   return groups;
-}
-
-const TPrintout& PrintoutOf(const TReport& report, std::size_t decoder, std::size_t recording) {
-  return report.printouts[decoder * report.recordings.size() + recording];
 }
 
 TCurve MakeCurve(const TReport& report, std::size_t decoder, const std::string& channel) {
@@ -40,6 +38,7 @@ TCurve MakeCurve(const TReport& report, std::size_t decoder, const std::string& 
       const TPrintout& p = PrintoutOf(report, decoder, r);
       if (p.Scored()) {
         counts.push_back({p.chars, p.errors});
+        point.extra += p.extra;
         ++point.recordings;
       } else {
         ++point.notScored;
@@ -64,7 +63,9 @@ TComparison Compare(const TReport& report, std::size_t a, std::size_t b) {
       for (const std::size_t r : recordings) {
         const TPrintout& pa = PrintoutOf(report, a, r);
         const TPrintout& pb = PrintoutOf(report, b, r);
-        if (pa.Scored() && pb.Scored()) pairs.push_back({pa.chars, pa.errors, pb.errors});
+        if (pa.Scored() && pb.Scored())
+          pairs.push_back({pa.chars, pa.errors, pb.errors, static_cast<std::int64_t>(pa.extra),
+                           static_cast<std::int64_t>(pb.extra)});
       }
       if (!pairs.empty()) comparison.rows.push_back({channel, snr, ComparePaired(pairs, comparison.bootstrap)});
     }
@@ -77,9 +78,10 @@ void Summarise(TReport& report, std::optional<std::pair<std::size_t, std::size_t
   report.channels.clear();
   std::optional<std::optional<double>> bandwidth;  // of the first recording with noise
   bool mixed = false;
-  for (const run::TRecording& r : report.recordings) {
-    if (std::find(report.channels.begin(), report.channels.end(), r.channel) == report.channels.end())
-      report.channels.push_back(r.channel);
+  for (const TRecording& r : report.recordings) {
+    if (r.NoSignal()) continue;  // no signal, no curve: see FalsePrinting
+    if (std::find(report.channels.begin(), report.channels.end(), r.channel.name) == report.channels.end())
+      report.channels.push_back(r.channel.name);
     if (!r.snrDb) continue;  // a clean recording has no noise to measure
     if (!bandwidth)
       bandwidth = r.snrBandwidthHz;
@@ -88,13 +90,37 @@ void Summarise(TReport& report, std::optional<std::pair<std::size_t, std::size_t
   }
   report.snrBandwidthHz = bandwidth && !mixed ? *bandwidth : std::nullopt;
 
+  report.limits.clear();
+  for (const std::string& channel : report.channels) report.limits.push_back(MakeLimit(report, channel));
+
+  // The ideal detector: the first decoder whose records say it is the built-in one.
+  report.idealDecoder.reset();
+  for (const TPrintout& p : report.printouts)
+    if (p.byIdeal) {
+      report.idealDecoder = p.decoder;
+      break;
+    }
+
   report.curves.clear();
   for (std::size_t d = 0; d < report.decoders.size(); ++d)
     for (const std::string& channel : report.channels) report.curves.push_back(MakeCurve(report, d, channel));
+  SetDistances(report);
+  report.falsePrinting = CountFalsePrinting(report);
 
   report.comparison.reset();
   if (!compare && report.decoders.size() >= 2) compare = {0, 1};
   if (compare) report.comparison = Compare(report, compare->first, compare->second);
+}
+
+const TPrintout& PrintoutOf(const TReport& report, std::size_t decoder, std::size_t recording) {
+  return report.printouts[decoder * report.recordings.size() + recording];
+}
+
+const TChannelLimit& LimitOf(const TReport& report, const std::string& channel) {
+  for (const TChannelLimit& limit : report.limits)
+    if (limit.channel == channel) return limit;
+  static const TChannelLimit none;
+  return none;
 }
 
 std::size_t NotScored(const TReport& report) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Format.h"
-#include "Outputs.h"
+#include "report/Format.h"
+#include "report/Outputs.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -52,12 +52,15 @@ void Printouts(const TReport& report, std::ostream& out) {
                     "Unknown", "Time", "Status"},
                    "lllrrrrrrrrrl");
   for (const TPrintout& p : report.printouts) {
-    const run::TRecording& r = report.recordings[p.recording];
-    std::vector<std::string> row = {report.decoders[p.decoder], r.id, ChannelName(r.channel), SnrText(r.snrDb),
+    const TRecording& r = report.recordings[p.recording];
+    std::vector<std::string> row = {report.decoders[p.decoder], r.id, ChannelName(r.channel.name), SnrText(r.snrDb),
                                     r.seed ? std::to_string(*r.seed) : "-"};
     if (p.Scored()) {
-      for (std::string cell : {std::to_string(p.chars), std::to_string(p.errors), FormatRate(p.rates.cer),
-                               FormatRate(p.rates.ber), std::to_string(p.extra), std::to_string(p.unknown)})
+      // Noise alone has no CER: nothing was sent.
+      const bool sent = !r.NoSignal();
+      for (std::string cell : {std::to_string(p.chars), std::to_string(p.errors),
+                               sent ? FormatRate(p.rates.cer) : "-", sent ? FormatRate(p.rates.ber) : "-",
+                               std::to_string(p.extra), std::to_string(p.unknown)})
         row.push_back(std::move(cell));
     } else {
       row.insert(row.end(), 6, "-");
@@ -79,7 +82,8 @@ void Curves(const TReport& report, std::ostream& out) {
   std::vector<std::string> header = {"Decoder", "Channel", "SNR", "Recordings", "Chars", "Errs", "CER",
                                      "95 % interval"};
   if (leftOut) header.push_back("Left out");
-  TTextTable table(std::move(header), "llrrrrrll");
+  header.push_back("Extra/sent");
+  TTextTable table(std::move(header), leftOut ? "llrrrrrllr" : "llrrrrrlr");
   for (const TCurve& curve : report.curves)
     for (const TPoint& p : curve.points) {
       std::vector<std::string> row = {report.decoders[curve.decoder], ChannelName(curve.channel), SnrText(p.snrDb),
@@ -94,6 +98,7 @@ void Curves(const TReport& report, std::ostream& out) {
         row.insert(row.end(), 4, "-");
       }
       if (leftOut) row.push_back(p.notScored > 0 ? std::to_string(p.notScored) + " not scored" : "");
+      row.push_back(p.recordings > 0 ? ExtraText(p.ExtraPerSent()) : "-");
       table.Add(std::move(row));
     }
   table.Write(out);
@@ -102,10 +107,35 @@ void Curves(const TReport& report, std::ostream& out) {
 void Crossings(const TReport& report, std::ostream& out) {
   out << "\nSNR where the CER falls to 1 % and to 5 % (log CER interpolated linearly between the SNRs "
          "around it)\n";
-  TTextTable table({"Decoder", "Channel", "1 %", "5 %"}, "llll");
-  for (const TCurve& curve : report.curves)
-    table.Add({report.decoders[curve.decoder], ChannelName(curve.channel), CrossingText(curve.crossings[0], curve),
-               CrossingText(curve.crossings[1], curve)});
+  const bool noise = !report.falsePrinting.empty();
+  std::vector<std::string> header = {"Decoder", "Channel", "1 %", "5 %", "1 % from ideal", "5 % from ideal"};
+  if (noise) header.push_back("On noise");
+  TTextTable table(std::move(header), noise ? "lllllll" : "llllll");
+  for (const TCurve& curve : report.curves) {
+    std::vector<std::string> row = {report.decoders[curve.decoder], ChannelName(curve.channel),
+                                    CrossingText(curve.crossings[0], curve), CrossingText(curve.crossings[1], curve),
+                                    DistanceText(FromIdeal(report, curve, 0)), DistanceText(FromIdeal(report, curve, 1))};
+    if (noise) row.push_back(Fixed(report.falsePrinting[curve.decoder].all.PerMinute(), 1) + " per minute");
+    table.Add(std::move(row));
+  }
+  table.Write(out);
+  out << DistanceRuleText() << '\n';
+}
+
+void FalsePrinting(const TReport& report, std::ostream& out) {
+  if (report.falsePrinting.empty()) return;
+  out << "\nPrinted on noise alone (no signal sent; level: the SNR the noise was set for)\n";
+  TTextTable table({"Decoder", "Noise", "Recordings", "Minutes", "Printed", "Per minute"}, "lrrrrr");
+  for (const TFalsePrinting& f : report.falsePrinting) {
+    std::vector<const TNoisePrinting*> rows;
+    for (const TNoisePrinting& level : f.levels) rows.push_back(&level);
+    if (f.levels.size() > 1) rows.push_back(&f.all);
+    for (const TNoisePrinting* n : rows) {
+      const std::string level = n == &f.all ? "all" : n->snrDb ? SnrText(n->snrDb) + " dB" : "silence";
+      table.Add({report.decoders[f.decoder], level, std::to_string(n->recordings), Fixed(n->seconds / 60, 1),
+                 std::to_string(n->printed), n->recordings > 0 ? Fixed(n->PerMinute(), 1) : "-"});
+    }
+  }
   table.Write(out);
 }
 
@@ -120,16 +150,22 @@ void Comparison(const TReport& report, std::ostream& out) {
   out << "\nPaired comparison, A = " << a << ", B = " << b
       << ": CER of A minus CER of B over the recordings both printed, 95 % bootstrap interval over the "
          "recordings ("
-      << c.bootstrap.resamples << " resamples)\n";
-  TTextTable table({"Channel", "SNR", "Recordings", "CER A", "CER B", "A - B", "95 % interval", "Verdict"},
-                   "lrrrrrll");
+      << c.bootstrap.resamples << " resamples); \"better\" also needs the difference with extra characters "
+         "counted as errors on its side of 0\n";
+  TTextTable table({"Channel", "SNR", "Recordings", "CER A", "CER B", "A - B", "95 % interval", "Verdict",
+                    "Extra/sent A", "Extra/sent B", "With extra: A - B", "95 % interval"},
+                   "lrrrrrllrrrl");
   for (const TComparisonRow& row : c.rows) {
     const TPairedResult& r = row.result;
     table.Add({ChannelName(row.channel), SnrText(row.snrDb), std::to_string(r.recordings),
                FormatRate(static_cast<float>(r.cerA)), FormatRate(static_cast<float>(r.cerB)),
                SignedRate(r.difference),
                r.interval ? SignedRate(r.interval->low) + " to " + SignedRate(r.interval->high) : "one recording",
-               VerdictText(r.verdict, report)});
+               VerdictText(r.verdict, report), ExtraText(r.extraA), ExtraText(r.extraB),
+               SignedRate(r.withExtraDifference),
+               r.withExtraInterval ? SignedRate(r.withExtraInterval->low) + " to " +
+                                         SignedRate(r.withExtraInterval->high)
+                                   : "one recording"});
   }
   table.Write(out);
   for (const std::string& channel : report.channels) out << VerdictSummary(c, channel, report) << '\n';
@@ -141,6 +177,7 @@ void WriteTerminal(const TReport& report, std::ostream& out) {
   Printouts(report, out);
   Curves(report, out);
   Crossings(report, out);
+  FalsePrinting(report, out);
   Comparison(report, out);
 }
 

@@ -1,4 +1,4 @@
-#include "RunCommand.h"
+#include "run/RunCommand.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,16 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#include <stdio.h>
-#else
-#include <unistd.h>
-#endif
-
-#include "RunDecoders.h"
-#include "RunErrors.h"
-#include "RunOptions.h"
+#include "platform/Platform.h"
+#include "platform/UsageError.h"
+#include "run/RunDecoders.h"
+#include "run/RunOptions.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -32,6 +26,14 @@ constexpr const char* kFooter =
     "becomes the recording's absolute path, quoted for the shell: write it bare, not in\n"
     "quotes. Without {wav} the recording is the decoder's standard input.\n"
     "  --decoder fsk='minimodem --rx -f {wav} 45.45' --decoder mine='./mydecoder'\n"
+    "\n"
+    "Built-in decoders instead of a COMMAND: NAME=fldigi[:KEY=VALUE,...] runs Debian's fldigi,\n"
+    "headless (Xvfb, xdotool), one per job, tuned to each recording's manifest settings; KEYs:\n"
+    "mark, space (Hz), reverse (on|off), baud, unshift (on|off), afc (on|off, default on),\n"
+    "afcspeed (slow|normal|fast), squelch (on|off|LEVEL 0-100, default on at 5), decode\n"
+    "(both|mark|space), speed (fast|realtime; fast, the default with afc=off,squelch=off,\n"
+    "needs both off). NAME=ideal is the ideal non-coherent detector. docs/sweep-run.md says more.\n"
+    "  --decoder fldigi=fldigi --decoder fldigi-noafc=fldigi:afc=off\n"
     "\n"
     "Files, in DIR/NAME/ for each recording ID:\n"
     "  ID.txt   the printout (standard output), only when the decode succeeded\n"
@@ -59,11 +61,7 @@ constexpr const char* kFooter =
     "  130  interrupted by Ctrl-C (143: SIGTERM); a rerun finishes the work";
 
 bool StderrIsTerminal() {
-#ifdef _WIN32
-  if (_isatty(_fileno(stderr)) == 0) return false;
-#else
-  if (isatty(STDERR_FILENO) == 0) return false;
-#endif
+  if (!platform::IsTerminal(2)) return false;
   // A terminal that cannot move the cursor would show every redraw of the bar.
   const char* term = std::getenv("TERM");
   return !(term && std::string_view(term) == "dumb");
@@ -72,7 +70,7 @@ bool StderrIsTerminal() {
 int Run(const TRunCommandLine& line) {
   const TShard shard = line.shard.empty() ? TShard{} : ParseShard(line.shard);
   if (line.list) {
-    if (!line.decoders.empty()) throw UsageError("--list cannot be combined with --decoder");
+    if (!line.decoders.empty()) throw platform::TUsageError("--list cannot be combined with --decoder");
     return ListMissing(line.dir, *line.list, shard, std::cout, std::cerr);
   }
   RunOptions options;
@@ -95,15 +93,15 @@ void AddRunOptions(CLI::App& command, TRunCommandLine& line) {
   command.add_option("-j,--jobs", line.jobs, "Decodes at once (default: one per CPU)")
       ->type_name("N")
       ->check(CLI::Range(1u, 4096u));
-  command.add_option("--timeout", line.timeoutSeconds, "Time limit per decode (default: 600)")
+  command.add_option("--timeout", line.timeoutSeconds, "Time limit per decode (default: 600; at most 1000000000)")
       ->type_name("SECONDS")
       ->check(CLI::Validator(
           [](const std::string& text) -> std::string {
             double seconds = 0;
             return CLI::detail::lexical_cast(text, seconds) && std::isfinite(seconds) &&
-                           seconds > 0
+                           seconds > 0 && seconds <= kMaxTimeoutSeconds
                        ? ""
-                       : "'" + text + "' is not a positive number of seconds";
+                       : "'" + text + "' is not a positive number of seconds up to 1000000000 (31 years)";
           },
           ""));
   command.add_flag("--retry-failed", line.retryFailed,
@@ -113,7 +111,7 @@ void AddRunOptions(CLI::App& command, TRunCommandLine& line) {
 int RunCommandLine(const TRunCommandLine& line) {
   try {
     return Run(line);
-  } catch (const std::exception& e) {  // UsageError, or the system refusing something
+  } catch (const std::exception& e) {  // platform::TUsageError, or the system refusing something
     std::cerr << "varnock-sweep run: " << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }

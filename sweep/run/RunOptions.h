@@ -2,6 +2,7 @@
 // What `varnock-sweep run` is asked to do, and how the command line's words become that.
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,10 +17,14 @@ enum class RunStatus {
   InterruptedBase = 128  // plus the signal: 130 for Ctrl-C, 143 for SIGTERM
 };
 
-// A decoder: its folder name in DIR and the shell command that runs it.
+class BuiltinDecoderKind;
+
+// A decoder: its folder name in DIR and the shell command that runs it, or the built-in
+// decoder that the command names (BuiltinDecoder.h).
 struct TDecoder {
   std::string name;
   std::string command;
+  std::shared_ptr<const BuiltinDecoderKind> builtin = nullptr;  // nothing for a shell command
 };
 
 // Which part of the recordings this machine does: K of N (1 <= K <= N) takes those whose
@@ -42,20 +47,24 @@ struct RunOptions {
 };
 
 inline constexpr double kDefaultTimeoutSeconds = 600;
+// The longest time limit. A deadline is a point of the steady clock, which counts
+// nanoseconds in 64 bits (about 292 years from when the machine started): 1e9 s (31 years)
+// always fits beyond the time now, where 1e10 s would wrap round and end every decode at once.
+inline constexpr double kMaxTimeoutSeconds = 1e9;
 
-// "NAME=COMMAND", split at the first '='. Throws UsageError for a missing '=', a bad NAME
-// or an empty COMMAND.
+// "NAME=COMMAND", split at the first '='. Throws platform::TUsageError for a missing '=',
+// a bad NAME, an empty COMMAND or a built-in decoder with a bad option.
 TDecoder ParseDecoder(std::string_view given);
 
-// "K/N" in plain decimal digits, 1 <= K <= N. Throws UsageError otherwise.
+// "K/N" in plain decimal digits, 1 <= K <= N. Throws platform::TUsageError otherwise.
 TShard ParseShard(std::string_view text);
 
-// Throws UsageError naming the first problem: no decoder, a decoder name that is not a
-// safe folder name or is given twice, a time limit that is not a positive number of
-// seconds, a shard out of range.
+// Throws platform::TUsageError naming the first problem: no decoder, a decoder name that
+// is not a safe folder name or is given twice, a time limit that is not a positive number
+// of seconds up to kMaxTimeoutSeconds, a shard out of range.
 void CheckRunOptions(const RunOptions& options);
 
-// Throws UsageError when `name` cannot be a decoder's folder.
+// Throws platform::TUsageError when `name` cannot be a decoder's folder.
 void CheckDecoderName(std::string_view name);
 
 }  // namespace varnock::sweep::run

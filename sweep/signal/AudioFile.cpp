@@ -1,4 +1,4 @@
-#include "AudioFile.h"
+#include "signal/AudioFile.h"
 
 #ifdef _WIN32
 #include <windows.h>  // sndfile.h declares sf_wchar_open with it
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace varnock::sweep {
 
@@ -119,6 +119,29 @@ void TAudioFileWriter::Close() {
   const int status = sf_close(state_->file);
   state_->file = nullptr;
   if (status != 0) throw std::runtime_error(state_->path + ": " + sf_error_number(status));
+}
+
+TAudioSamples ReadMonoAudio(const std::string& path) {
+  SF_INFO info{};
+#ifdef _WIN32
+  SNDFILE* file = sf_wchar_open(platform::PathFromUtf8(path).c_str(), SFM_READ, &info);
+#else
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+#endif
+  if (!file) throw std::runtime_error(path + ": " + sf_strerror(nullptr));
+  TAudioSamples audio;
+  audio.sampleRate = info.samplerate;
+  std::string problem;
+  if (info.channels != 1) {
+    problem = std::to_string(info.channels) + " channels, not one";
+  } else {
+    audio.samples.resize(static_cast<std::size_t>(info.frames));
+    const sf_count_t read = sf_read_float(file, audio.samples.data(), info.frames);
+    if (read != info.frames) problem = std::string("read error: ") + sf_strerror(file);
+  }
+  sf_close(file);
+  if (!problem.empty()) throw std::runtime_error(path + ": " + problem);
+  return audio;
 }
 
 }  // namespace varnock::sweep

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Quantise.h"
-#include "Sha256.h"
+#include "signal/Quantise.h"
+#include "common/Sha256.h"
 
 namespace varnock::sweep {
 
@@ -57,5 +57,14 @@ class TAudioFileWriter {
   struct TState;
   std::unique_ptr<TState> state_;
 };
+
+// A mono audio file's samples as floats (+-1.0 full scale; 16-bit samples exactly) and
+// its sample rate. Throws std::runtime_error("FILE: problem"), also for more than one
+// channel.
+struct TAudioSamples {
+  int sampleRate = 0;
+  std::vector<float> samples;
+};
+TAudioSamples ReadMonoAudio(const std::string& path);
 
 }  // namespace varnock::sweep

@@ -1,10 +1,10 @@
-#include "Recording.h"
+#include "signal/Recording.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "DeterministicMath.h"
+#include "signal/DeterministicMath.h"
 
 namespace varnock::sweep {
 namespace {
@@ -30,6 +30,7 @@ std::optional<TChannel> StandardChannel(std::string_view name) {
   if (name == "moderate") return TChannel{"moderate", true, 1.0, 0.5};
   if (name == "poor") return TChannel{"poor", true, 2.0, 1.0};
   if (name == "flutter") return TChannel{"flutter", true, 0.5, 10.0};
+  if (name == "noise") return TChannel{"noise", false, 0, 0, true};
   return std::nullopt;
 }
 
@@ -100,6 +101,7 @@ TRecordingGenerator::TRecordingGenerator(const std::vector<std::uint8_t>& codes,
                                          const TNoise& noise, std::uint64_t seed)
     : amplitude_((CheckSettings(signal, channel, noise), SignalAmplitude(signal))),
       noiseSigma_(NoiseSigma(signal, noise)),
+      silent_(channel.noSignal),
       direct_(HalfBitLevels(codes, signal.keying.stopHalfBits), signal.keying,
               signal.SentMarkHz(), signal.SentSpaceHz()) {
   sampleCount_ = direct_.SampleCount();
@@ -137,6 +139,8 @@ std::size_t TRecordingGenerator::Generate(double* out, std::size_t count) {
         const double late = gain2_[i].re * carrier2_[i].cos - gain2_[i].im * carrier2_[i].sin;
         y[i] = amplitude_ * (direct + late);
       }
+    } else if (silent_) {
+      std::fill(y, y + n, 0.0);
     } else {
       for (std::size_t i = 0; i < n; ++i) y[i] = amplitude_ * carrier1_[i].cos;
     }

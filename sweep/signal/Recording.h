@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Fading.h"
-#include "FskModulator.h"
-#include "Ita2Sender.h"
-#include "Random.h"
+#include "signal/Fading.h"
+#include "signal/FskModulator.h"
+#include "signal/Ita2Sender.h"
+#include "signal/Gaussian.h"
 
 namespace varnock::sweep {
 
@@ -32,15 +32,19 @@ struct TSignalSettings {
 };
 
 // The channel: white Gaussian noise alone, or two equal-power Rayleigh paths with a
-// Gaussian Doppler spectrum (spread as 2 sigma, see Fading.h), the second delayed.
+// Gaussian Doppler spectrum (spread as 2 sigma, see Fading.h), the second delayed; or no
+// signal at all, only the noise that the SNR sets for the signal that is not sent (the
+// same noise, for a seed, as on awgn), to see what a decoder prints on an empty band.
 struct TChannel {
   std::string name = "awgn";
   bool fading = false;
   double delayMs = 0;
   double spreadHz = 0;
+  bool noSignal = false;
 };
 
-// The standard channels by name: awgn, good, moderate, poor, flutter.
+// The standard channels by name: awgn, good, moderate, poor, flutter; and noise, which
+// has no signal (StandardChannelNames leaves it out: it is no channel of the signal).
 std::optional<TChannel> StandardChannel(std::string_view name);
 const std::vector<std::string>& StandardChannelNames();
 
@@ -83,6 +87,7 @@ class TRecordingGenerator {
   std::uint64_t done_ = 0;
   double amplitude_;
   double noiseSigma_;
+  bool silent_;  // no signal: the modulator only measures the recording's length
   TFskModulator direct_;
   std::optional<TFskModulator> delayed_;
   std::optional<TFadingPath> path1_, path2_;

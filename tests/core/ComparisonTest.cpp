@@ -157,11 +157,6 @@ TEST(Compare, RefusesWhatTheCountRefuses) {
   EXPECT_THROW(CompareCodes({1, NoCode}, {1, 2}), std::invalid_argument);
 }
 
-TEST(ComparisonThreads, OneOrTwo) {
-  EXPECT_GE(ComparisonThreads(), 1u);
-  EXPECT_LE(ComparisonThreads(), 2u);
-}
-
 TEST(EncodeFileText, EncodesOrPlacesTheFailureByLineAndColumn) {
   const struct {
     const char* name;

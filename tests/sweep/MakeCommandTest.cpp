@@ -7,15 +7,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
 
 #include "SweepTestSupport.h"
 #include "make/Lists.h"
-#include "signal/Sha256.h"
+#include "platform/UsageError.h"
+#include "common/Sha256.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 namespace {
 
 using nlohmann::json;
@@ -94,6 +96,37 @@ TEST(MakeCommand, WritesRecordingsAndAManifestThatDescribesThem) {
   const json flac = json::parse(test::ReadBytes(dir / "flac/manifest.json"));
   for (std::size_t i = 0; i < wav["recordings"].size(); ++i)
     EXPECT_EQ(wav["recordings"][i]["sha256"], flac["recordings"][i]["sha256"]);
+}
+
+// The noise channel sends nothing: for a seed it is exactly the noise of the awgn
+// recording at that SNR (noisy minus noise alone is the clean signal), as long as the
+// text's recording.
+TEST(MakeCommand, NoiseChannelIsTheAwgnNoiseWithoutTheSignal) {
+  TTempDir dir;
+  test::WriteBytes(dir / "t.txt", "CQ CQ DE TEST 599\n");
+  const test::TRun run = RunSweep({"make", "--text", (dir / "t.txt").string(), "--snr", "none,-5", "--channel",
+                                   "awgn,noise", "--format", "wav-float", "--idle", "1", "--out", (dir / "s").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const json manifest = json::parse(test::ReadBytes(dir / "s/manifest.json"));
+  const json& noise = manifest["recordings"][3];
+  EXPECT_EQ(noise["id"], "t_noise_snr-5_seed1");
+  EXPECT_EQ(noise["channel"], json({{"name", "noise"}, {"model", "noise"}, {"paths", 0}}));
+  EXPECT_EQ(noise["snr_db"], -5.0);
+  EXPECT_EQ(noise["samples"], manifest["recordings"][0]["samples"]);
+
+  const test::TAudio clean = ReadAudio(dir / "s/audio/t_awgn_clean_seed1.wav");
+  const test::TAudio noisy = ReadAudio(dir / "s/audio/t_awgn_snr-5_seed1.wav");
+  const test::TAudio alone = ReadAudio(dir / "s/audio/t_noise_snr-5_seed1.wav");
+  ASSERT_EQ(alone.samples.size(), clean.samples.size());
+  double worst = 0;
+  for (std::size_t i = 0; i < clean.samples.size(); ++i)
+    worst = std::max(worst, std::fabs(noisy.samples[i] - alone.samples[i] - clean.samples[i]));
+  EXPECT_LT(worst, 1e-6);  // float rounding of the three
+  // Its power is the noise's: the signal's (-35 dBFS) x 8000 / (2 x 3000) / SNR.
+  EXPECT_NEAR(10 * std::log10(test::MeanSquare(alone.samples)), -35 + 10 * std::log10(8000.0 / 6000) + 5, 0.1);
+  // Without an SNR there is nothing at all.
+  const test::TAudio silent = ReadAudio(dir / "s/audio/t_noise_clean_seed1.wav");
+  EXPECT_EQ(test::MeanSquare(silent.samples), 0.0);
 }
 
 TEST(MakeCommand, SameCommandSameBytes) {
@@ -185,6 +218,20 @@ TEST(MakeCommand, RefusesToOverwriteAnEarlierRunUnlessForced) {
   EXPECT_EQ(RunSweep(forced).status, 0);
 }
 
+TEST(MakeCommand, AFileThatCannotBeWrittenSaysWhy) {
+  TTempDir dir;
+  test::WriteBytes(dir / "t.txt", "RY");
+  // Files of at most 2048 bytes: the texts fit, the manifest of ten recordings does not.
+  const test::TRun run = test::RunShell(
+      "trap '' XFSZ; ulimit -f 4; " +
+      test::SweepCommandLine({"make", "--text", (dir / "t.txt").string(), "--snr", "0", "--seeds", "10",
+                              "--no-audio", "--out", (dir / "out").string()}));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "varnock-sweep: " + (dir / "out/manifest.json").string() + ": cannot write it: File too large\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/manifest.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/manifest.json.partial"));
+}
+
 TEST(MakeCommand, HelpExplainsEveryOptionAndItsDefault) {
   const test::TRun run = RunSweep({"make", "--help"});
   EXPECT_EQ(run.status, 0);
@@ -212,7 +259,7 @@ TEST(Lists, SnrListsAndRanges) {
   EXPECT_EQ(texts("-2.5:0:1"), "-2.5 -1.5 -0.5 ");
   EXPECT_EQ(texts("+3"), "3 ");
   for (const char* bad : {"", "x", "1:2", "1:2:0", "1:0:1", "1.0000001", "none,none", "1,,2"})
-    EXPECT_THROW(ParseSnrList(bad), std::invalid_argument) << bad;
+    EXPECT_THROW(ParseSnrList(bad), platform::TUsageError) << bad;
 }
 
 TEST(Lists, BaudRatesAndChannels) {
@@ -226,7 +273,7 @@ TEST(Lists, BaudRatesAndChannels) {
     EXPECT_EQ(r.num, c.num) << c.text;
     EXPECT_EQ(r.den, c.den) << c.text;
   }
-  for (const char* bad : {"0", "-50", "1/0", "fast", "50/", "1.1234567"}) EXPECT_THROW(ParseBaud(bad), std::invalid_argument) << bad;
+  for (const char* bad : {"0", "-50", "1/0", "fast", "50/", "1.1234567"}) EXPECT_THROW(ParseBaud(bad), platform::TUsageError) << bad;
 
   const std::vector<TChannel> channels = ParseChannelList("awgn,good,moderate,poor,flutter,custom:0:3");
   ASSERT_EQ(channels.size(), 6u);
@@ -239,4 +286,4 @@ TEST(Lists, BaudRatesAndChannels) {
 }
 
 }  // namespace
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

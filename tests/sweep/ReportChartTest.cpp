@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <regex>
 #include <set>
 #include <string>
@@ -63,6 +64,50 @@ TEST(ReportChart, ZeroSitsOnARowOfItsOwnAndCleanInAColumnOfItsOwn) {
   EXPECT_EQ(std::count(lines[0].begin(), lines[0].end(), ','), 2);
 
   EXPECT_EQ(CerChartSvg("Channel poor", "SNR in dB", {{"a", {}}}), "");
+}
+
+TEST(ReportChart, LimitsAreThinNamedAndStopAtTheLowestDecade) {
+  const std::vector<TChartSeries> series = {{"a", {Point(-10, 0.3), Point(-5, 0.02), Point(0, 0.001)}}};
+  TChartOptions options;
+  // Falls a decade per dB: it leaves the plot (lowest decade 0.0001, from the bars) at
+  // -6 dB, between the points at -7 and -5.
+  std::vector<std::pair<double, double>> steep;
+  for (int snr = -10; snr <= 0; ++snr) steep.emplace_back(snr, std::pow(10.0, -(snr + 10) - 0.5) * 3.16227766);
+  options.references = {{"limit", steep, ""}, {"far below", {{-10, 1e-12}, {0, 1e-14}}, "2 3"}};
+  options.ebN0MinusSnrDb = 18.2;
+  options.ebN0Label = "Eb/N0 in dB";
+  const std::string svg = ChartSvg("Channel awgn", "SNR in dB", series, options);
+
+  const std::vector<std::string> limits = All(svg, "<polyline class=\"limit\" points=\"([^\"]*)\"");
+  ASSERT_EQ(limits.size(), 1u);
+  // -10 to -7 dB, then the point where it crosses 0.0001 at -6 dB: five points.
+  EXPECT_EQ(std::count(limits[0].begin(), limits[0].end(), ','), 5);
+  const std::vector<std::string> xs = All(limits[0], " ([0-9.]+),[0-9.]+$");
+  const std::vector<std::string> ticks = All(svg, "<text x=\"([0-9.]+)\" y=\"[0-9.]+\" text-anchor=\"middle\">-6</text>");
+  ASSERT_EQ(xs.size(), 1u);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_NEAR(std::stod(xs[0]), std::stod(ticks[0]), 0.11);
+  EXPECT_NE(svg.find(">limit</text>"), std::string::npos);
+  EXPECT_NE(svg.find(">far below (below the chart)</text>"), std::string::npos);
+  // Eb/N0 over the plot: 8.2 at -10 dB SNR; its ticks at whole dB, 9 at SNR -9.2.
+  EXPECT_NE(svg.find(">Eb/N0 in dB</text>"), std::string::npos);
+  EXPECT_NE(svg.find("text-anchor=\"middle\">9</text>"), std::string::npos);
+  EXPECT_NE(svg.find("text-anchor=\"middle\">18</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("text-anchor=\"middle\">19</text>"), std::string::npos);
+}
+
+TEST(ReportChart, ValuesAboveOneRaiseTheTopDecade) {
+  // Extra characters per sent one can exceed 1: the axis then starts at the decade above.
+  TChartOptions options;
+  options.valueLabel = "extra per sent";
+  options.levelLine = false;
+  options.bars = false;
+  const std::vector<TChartSeries> series = {{"junk", {{-5.0, 50, {50, 50}, ""}, {0.0, 0.02, {0.02, 0.02}, ""}}}};
+  const std::string svg = ChartSvg("extra", "SNR in dB", series, options);
+  EXPECT_NE(svg.find("text-anchor=\"end\">100</text>"), std::string::npos);
+  EXPECT_NE(svg.find("text-anchor=\"end\">0.01</text>"), std::string::npos);
+  EXPECT_EQ(svg.find("CER 1 %"), std::string::npos);
+  EXPECT_NE(svg.find(">extra per sent</text>"), std::string::npos);
 }
 
 }  // namespace

@@ -6,12 +6,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SweepTestSupport.h"
-#include "run/DecodeRecord.h"
+#include "folder/Decodes.h"
 
 namespace varnock::sweep {
 namespace {
@@ -42,7 +50,7 @@ void Printout(const fs::path& sweep, const std::string& decoder, const std::stri
 void Record(const fs::path& sweep, const std::string& decoder, const std::string& id, double seconds,
             const std::string& failure = "", bool timedOut = false) {
   fs::create_directories(sweep / decoder);
-  run::TDecodeRecord record;
+  TDecodeRecord record;
   record.decoder = decoder;
   record.recording = id;
   record.command = "decode {wav}";
@@ -50,7 +58,7 @@ void Record(const fs::path& sweep, const std::string& decoder, const std::string
   record.failure = failure;
   record.timedOut = timedOut;
   if (failure.empty()) record.exitStatus = 0;
-  run::WriteDecodeRecord(sweep / decoder / (id + ".json"), record);
+  WriteDecodeRecord(sweep / decoder / (id + ".json"), record);
 }
 
 std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
@@ -98,7 +106,8 @@ TEST(ReportCommand, ScoresEveryPrintoutInTheTerminalCsvAndJson) {
   const auto rows = CsvRows(test::ReadBytes(dir / "r.csv"));
   ASSERT_EQ(rows.size(), 9u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"decoder", "recording", "channel", "snr_db", "seed", "chars", "errors",
-                                                "cer", "ber", "extra", "unknown", "decode_seconds", "status"}));
+                                                "cer", "ber", "extra", "unknown", "decode_seconds", "status",
+                                                "extra_per_sent", "extra_per_minute"}));
   struct Row {
     const char* decoder;
     const char* recording;
@@ -126,7 +135,7 @@ TEST(ReportCommand, ScoresEveryPrintoutInTheTerminalCsvAndJson) {
   for (std::size_t k = 0; k < std::size(expected); ++k) {
     const Row& e = expected[k];
     const std::vector<std::string>& r = rows[k + 1];
-    ASSERT_EQ(r.size(), 13u) << k;
+    ASSERT_EQ(r.size(), 15u) << k;
     EXPECT_EQ(r[0], e.decoder);
     EXPECT_EQ(r[1], e.recording);
     EXPECT_EQ(r[2], "awgn");
@@ -140,6 +149,15 @@ TEST(ReportCommand, ScoresEveryPrintoutInTheTerminalCsvAndJson) {
     EXPECT_EQ(r[11], e.seconds) << e.recording;
     EXPECT_EQ(r[12], e.status) << e.recording;
   }
+  // Extra characters per sent one and per minute of the recording, only where scored.
+  const json manifest = json::parse(test::ReadBytes(sweep / "manifest.json"));
+  const double seconds = manifest["recordings"][3]["duration_s"].get<double>();
+  EXPECT_EQ(rows[8][13], "0.1875");  // 3 of 16
+  EXPECT_NEAR(std::stod(rows[8][14]), 3 * 60 / seconds, 1e-5);
+  EXPECT_EQ(rows[5][13], "0");
+  EXPECT_EQ(rows[2][13], "");
+  EXPECT_EQ(rows[2][14], "");
+
   // BER = 1 - (1 - CER)^(1/5), as the scorer gives it.
   EXPECT_NEAR(std::stod(rows[4][8]), 1 - std::pow(1 - 0.0625, 0.2), 1e-7);
   EXPECT_EQ(rows[5][8], "0");
@@ -211,6 +229,123 @@ TEST(ReportCommand, ComparisonSaysWhereOneDecoderIsBetter) {
   EXPECT_NE(reversed.out.find("A = b, B = a"), std::string::npos);
 }
 
+// A "decoder" that prints the text in a heap of random letters never misses a character,
+// so its CER is 0; the report must not call it better than one that copies most of the
+// text and prints nothing else, and must show what it prints, also on noise alone.
+TEST(ReportCommand, AJunkPrinterIsNotBetterAndShowsWhatItPrints) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir, "awgn,noise");
+  std::string junk;
+  std::uint32_t state = 12345;
+  for (int i = 0; i < 400; ++i) {
+    state = state * 1103515245u + 12345u;
+    junk += static_cast<char>('A' + (state >> 16) % 26);
+  }
+  for (const char* snr : {"-5", "0"})
+    for (const char* seed : {"1", "2"}) {
+      const std::string id = std::string("fox_awgn_snr") + snr + "_seed" + seed;
+      Printout(sweep, "junk", id, junk + kText + junk);
+      Printout(sweep, "honest", id, std::string(snr) == "-5" ? "THE QUICK BROWN\n" : kText);
+      const std::string noise = std::string("fox_noise_snr") + snr + "_seed" + seed;
+      Printout(sweep, "junk", noise, junk);
+      Printout(sweep, "honest", noise, "");
+    }
+  const test::TRun report = RunSweep({"report", sweep.string(), "--compare", "junk,honest", "--csv",
+                                      (dir / "r.csv").string(), "--json", (dir / "r.json").string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  // Fewer errors (0 against 3 of 16 at -5 dB), but not once 800 extra characters count.
+  EXPECT_NE(report.out.find("awgn: junk fewer errors but more extra at -5 dB; cannot tell at 0 dB\n"),
+            std::string::npos)
+      << report.out;
+  const json doc = json::parse(test::ReadBytes(dir / "r.json"));
+  const json& row = doc["comparison"]["rows"][0];
+  EXPECT_EQ(row["verdict"], "a fewer errors but more extra");
+  EXPECT_FLOAT_EQ(row["extra_per_sent_a"].get<float>(), 800.0f / 16);
+  EXPECT_FLOAT_EQ(row["extra_per_sent_b"].get<float>(), 0.0f);
+  EXPECT_GT(row["with_extra_interval"]["low"].get<float>(), 0.0f);
+
+  // The noise channel makes no curve; what was printed on it is false printing.
+  EXPECT_EQ(doc["channels"], json({"awgn"}));
+  ASSERT_EQ(doc["false_printing"].size(), 2u);
+  const json& honest = doc["false_printing"][0];
+  const json& printer = doc["false_printing"][1];
+  EXPECT_EQ(honest["decoder"], "honest");
+  EXPECT_EQ(honest["printed"], 0);
+  EXPECT_EQ(printer["recordings"], 4);
+  EXPECT_EQ(printer["printed"], 1600);
+  ASSERT_EQ(printer["levels"].size(), 2u);
+  EXPECT_EQ(printer["levels"][0]["snr_db"], -5.0);
+  const double seconds = printer["seconds"].get<double>();
+  EXPECT_NEAR(printer["per_minute"].get<double>(), 1600 * 60 / seconds, 1e-3);
+  EXPECT_NE(report.out.find("Printed on noise alone"), std::string::npos);
+
+  // Every row shows the extra characters per sent one beside the CER; noise rows have no CER.
+  const json& points = doc["curves"][1]["points"];  // junk on awgn
+  EXPECT_EQ(doc["curves"][1]["decoder"], "junk");
+  EXPECT_EQ(points[0]["cer"], 0.0);
+  EXPECT_FLOAT_EQ(points[0]["extra_per_sent"].get<float>(), 800.0f / 16);
+  for (const auto& cells : CsvRows(test::ReadBytes(dir / "r.csv")))
+    if (cells[1].find("_noise_") != std::string::npos) {
+      EXPECT_EQ(cells[5], "0");   // nothing sent
+      EXPECT_EQ(cells[7], "");    // no CER
+      EXPECT_EQ(cells[13], "");   // nor extra per sent
+      EXPECT_NE(cells[14], "");   // but per minute
+    }
+}
+
+// The built-in ideal decoder (known by its records) is the reference on every channel
+// where it was run; on awgn the closed form is, at 45.45 baud and 3000 Hz -7.77 dB for
+// 1 % and -9.28 dB for 5 %.
+TEST(ReportCommand, DistancesFromTheIdealDetector) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir, "awgn,poor");
+  for (const char* channel : {"awgn", "poor"})
+    for (const char* seed : {"1", "2"}) {
+      const std::string at = std::string("fox_") + channel + "_snr";
+      Printout(sweep, "ideal", at + "-5_seed" + seed, "THE QUICK BROWN F\n");  // 2 of 16 missed
+      Printout(sweep, "ideal", at + "0_seed" + seed, kText);
+      Printout(sweep, "other", at + "-5_seed" + seed, "THE QUICK\n");  // 8 missed
+      // 1 missed of 32 at 0 dB: under 5 %, not under 1 %.
+      Printout(sweep, "other", at + "0_seed" + seed, std::string(seed) == "1" ? "THE QUICK BROWN FO\n" : kText);
+      for (const char* snr : {"-5", "0"}) {
+        TDecodeRecord record;
+        record.decoder = "ideal";
+        record.recording = at + snr + "_seed" + seed;
+        record.command = "ideal";
+        record.exitStatus = 0;
+        WriteDecodeRecord(sweep / "ideal" / (record.recording + ".json"), record);
+      }
+    }
+  const test::TRun report = RunSweep({"report", sweep.string(), "--json", (dir / "r.json").string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  const json doc = json::parse(test::ReadBytes(dir / "r.json"));
+  EXPECT_EQ(doc["ideal_decoder"], "ideal");
+  ASSERT_EQ(doc["limits"].size(), 2u);
+  EXPECT_EQ(doc["limits"][0]["closed_form"], "white noise");
+  EXPECT_NEAR(doc["limits"][0]["crossings"][0]["snr_db"].get<double>(), -7.7677594, 1e-5);
+  EXPECT_NEAR(doc["limits"][0]["eb_n0_minus_snr_db"].get<double>(), 18.1954394, 1e-5);
+  EXPECT_EQ(doc["limits"][1]["closed_form"], "slow flat rayleigh");
+  EXPECT_TRUE(doc["limits"][1]["fading"]["holds"].get<bool>());
+
+  // curves: ideal awgn, ideal poor, other awgn, other poor.
+  const auto crossing = [&](int curve, int level) { return doc["curves"][curve]["crossings"][level]; };
+  for (int level : {0, 1}) {
+    // On awgn from the closed form; "other" stays above 1 % (1 of 32 at 0 dB): a lower bound.
+    const json& ideal = crossing(0, level);
+    EXPECT_NEAR(ideal["from_closed_form"]["db"].get<double>(),
+                ideal["snr_db"].get<double>() - doc["limits"][0]["crossings"][level]["snr_db"].get<double>(), 1e-5);
+    // Measured: the ideal decoder is 0 dB from itself, the other as far as its crossing.
+    EXPECT_EQ(crossing(1, level)["from_ideal"]["db"], 0.0);
+    EXPECT_TRUE(crossing(1, level)["from_closed_form"].is_null());  // no closed form for poor's crossings
+  }
+  EXPECT_EQ(crossing(2, 0)["result"], "not reached");
+  EXPECT_EQ(crossing(2, 0)["from_closed_form"]["bound"], "at least");
+  EXPECT_NEAR(crossing(2, 0)["from_closed_form"]["db"].get<double>(), 0 + 7.7677594, 1e-5);
+  EXPECT_NEAR(crossing(3, 1)["from_ideal"]["db"].get<double>(),
+              crossing(3, 1)["snr_db"].get<double>() - crossing(1, 1)["snr_db"].get<double>(), 1e-5);
+  EXPECT_NE(report.out.find("more than +7.8 dB"), std::string::npos) << report.out;
+}
+
 TEST(ReportCommand, PageHasAChartPerChannelAndTheTablesAndNeedsNothingElse) {
   TTempDir dir;
   const fs::path sweep = MakeSweep(dir, "awgn,poor");
@@ -229,22 +364,33 @@ TEST(ReportCommand, PageHasAChartPerChannelAndTheTablesAndNeedsNothingElse) {
     for (std::size_t at = page.find(what); at != std::string::npos; at = page.find(what, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("<svg"), 2u);
+  // Per channel the CER chart and below it the extra characters per sent one.
+  EXPECT_EQ(count("<svg"), 4u);
   EXPECT_EQ(count("class=\"chart-title\">Channel awgn<"), 1u);
   EXPECT_EQ(count("class=\"chart-title\">Channel poor<"), 1u);
+  EXPECT_EQ(count("class=\"chart-title\">Channel poor: extra printed characters per sent character<"), 1u);
   // Each chart: a line per decoder, named at its end, the name escaped; the 1 % level.
-  EXPECT_EQ(count("<polyline"), 4u);
-  EXPECT_EQ(count("class=\"name\">first<"), 2u);
-  EXPECT_EQ(count("class=\"name\">second&amp;co<"), 2u);
+  EXPECT_EQ(count("<polyline points"), 8u);
+  EXPECT_EQ(count("class=\"name\">first<"), 4u);
+  EXPECT_EQ(count("class=\"name\">second&amp;co<"), 4u);
   EXPECT_EQ(count("class=\"level\">CER 1 %<"), 2u);
-  EXPECT_EQ(count("SNR in dB (noise in 3000 Hz)"), 2u);
+  EXPECT_EQ(count("SNR in dB (noise in 3000 Hz)"), 4u);
+  // The limits: on poor (slow enough) the fading one; on awgn non-coherent and coherent,
+  // which at -5 dB and above lie below the lowest decade and are only named; an Eb/N0
+  // scale over both CER charts.
+  EXPECT_EQ(count("<polyline class=\"limit\""), 1u);
+  EXPECT_EQ(count(">slow Rayleigh (approx.)<"), 1u);
+  EXPECT_EQ(count(">non-coherent limit (below the chart)<"), 1u);
+  EXPECT_EQ(count(">coherent limit (below the chart)<"), 1u);
+  EXPECT_EQ(count("Eb/N0 in dB (SNR + 18.20 dB: 3000 Hz over 45.45 baud)"), 2u);
   // Nothing to fetch, nothing to run.
   EXPECT_EQ(count("<script"), 0u);
   EXPECT_EQ(count("src="), 0u);
   EXPECT_EQ(count("<link"), 0u);
   // The tables in order after the charts.
   std::size_t at = 0;
-  for (const char* heading : {"<h2>CER against SNR</h2>", "<h2>Curves</h2>", "<h2>Where the CER falls",
+  for (const char* heading : {"<h2>CER against SNR</h2>", "<h2>The ideal detector</h2>", "<h2>Curves</h2>",
+                              "<h2>Where the CER falls",
                               "<h2>Paired comparison", "<h2>Printouts</h2>"}) {
     const std::size_t next = page.find(heading);
     ASSERT_NE(next, std::string::npos) << heading;
@@ -289,6 +435,98 @@ TEST(ReportCommand, RefusesWhatItCannotUseWithStatusTwo) {
   const test::TRun changed = RunSweep({"report", s});
   EXPECT_EQ(changed.status, 2);
   EXPECT_NE(changed.err.find("fox.txt: not the text the recordings were made from"), std::string::npos) << changed.err;
+}
+
+// The outputs replace earlier reports of their kind and nothing else: not a file of the
+// user's, not another output of the same run however it is named.
+TEST(ReportCommand, OutputsReplaceOnlyEarlierReportsOfTheirKind) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir);
+  Printout(sweep, "a", "fox_awgn_snr0_seed1", kText);
+  const std::string s = sweep.string();
+  const auto path = [&](const char* name) { return (dir / name).string(); };
+  const std::vector<std::string> all = {"report", s, "--csv", path("r.csv"), "--json", path("r.json"),
+                                        "--html", path("r.html")};
+  ASSERT_EQ(RunSweep(all).status, 3);  // three recordings have no printout
+  const test::TRun again = RunSweep(all);
+  EXPECT_EQ(again.status, 3) << "a rerun replaces its own reports: " << again.err;
+  EXPECT_EQ(again.err, "");
+
+  test::WriteBytes(dir / "notes.txt", "my notes\n");
+  fs::create_symlink("r.csv", dir / "latest.csv");
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } refused[] = {
+      {{"--html", path("notes.txt")},
+       "--html: '" + path("notes.txt") + "' exists and is not a report page written by varnock-sweep"},
+      {{"--csv", path("notes.txt")}, "is not a CSV table written by varnock-sweep"},
+      {{"--json", path("notes.txt")}, "is not a JSON report written by varnock-sweep"},
+      // A report of another kind is no report of this one.
+      {{"--csv", path("r.json")}, "is not a CSV table written by varnock-sweep"},
+      {{"--json", path("r.html")}, "is not a JSON report written by varnock-sweep"},
+      // One file under two names, existing or not.
+      {{"--csv", path("same.out"), "--html", (dir / "." / "same.out").string()},
+       "--csv and --html name the same file"},
+      {{"--csv", path("latest.csv"), "--json", path("r.csv")}, "--csv and --json name the same file"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"report", s};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::TRun run = RunSweep(args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+  EXPECT_EQ(test::ReadBytes(dir / "notes.txt"), "my notes\n");
+  EXPECT_FALSE(fs::exists(dir / "same.out"));
+  EXPECT_EQ(test::ReadBytes(dir / "r.json").substr(0, 1), "{");
+}
+
+// A device or FIFO is written into as `> FILE` would, never replaced; a failed write says
+// why, with status 2, and leaves an earlier report whole.
+TEST(ReportCommand, OutputsWriteIntoDevicesAndKeepAnEarlierReportWhenWritingFails) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir);
+  Printout(sweep, "a", "fox_awgn_snr0_seed1", kText);
+  const std::string s = sweep.string();
+
+  const fs::path full = dir / "full";
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make device nodes here: " << std::strerror(errno);
+  const test::TRun toFull = RunSweep({"report", s, "--csv", full.string()});
+  EXPECT_EQ(toFull.status, 2);
+  EXPECT_EQ(toFull.err, "varnock-sweep report: " + full.string() + ": cannot write: No space left on device\n");
+  EXPECT_TRUE(fs::is_character_file(full)) << "the device was replaced";
+
+  const fs::path fifo = dir / "report.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // so that no side waits
+  ASSERT_GE(reader, 0);
+  const test::TRun toFifo = RunSweep({"report", s, "--json", fifo.string()});
+  EXPECT_EQ(toFifo.status, 3) << toFifo.err;
+  std::string json;
+  char chunk[4096];
+  for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) json.append(chunk, static_cast<std::size_t>(n));
+  close(reader);
+  EXPECT_EQ(json.rfind("{\n  \"format\": \"varnock-sweep-report\"", 0), 0u) << json.substr(0, 100);
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
+
+  // Files limited to 1 KiB or 2 KiB (the shell's blocks), the limit's signal ignored: the
+  // page does not fit, so the write fails, and the earlier page stays as it was.
+  const fs::path page = dir / "r.html";
+  ASSERT_EQ(RunSweep({"report", s, "--html", page.string()}).status, 3);
+  const std::string before = test::ReadBytes(page);
+  ASSERT_GT(before.size(), 4096u);
+  Printout(sweep, "a", "fox_awgn_snr0_seed2", kText);
+  const test::TRun cut = test::RunShell("trap '' XFSZ; ulimit -f 2; '" VARNOCK_SWEEP_PATH "' report '" + s +
+                                        "' --html '" + page.string() + "' </dev/null");
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_NE(cut.err.find(page.string() + ": cannot write: File too large"), std::string::npos) << cut.err;
+  EXPECT_TRUE(test::ReadBytes(page) == before) << "the earlier page changed";
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 5u) << "fox.txt, sweep, full, report.fifo, r.html: nothing half-written beside them";
 }
 
 TEST(ReportCommand, HelpSaysHowItComputes) {

@@ -106,6 +106,40 @@ TEST(ReportStatistics, PairedBootstrapOfTwoRecordingsTakesTheValuesOfItsResample
   EXPECT_EQ(ComparePaired(aBetter).verdict, TVerdict::ABetter);
 }
 
+// Extra printed characters are free in the count, but a decoder does not win the
+// comparison by printing more: "better" needs the CER and the CER with extra characters
+// counted as errors both lower. Two recordings give the extremes as the interval's ends.
+TEST(ReportStatistics, AVerdictIsNotWonByPrintingMore) {
+  struct Case {
+    const char* name;
+    std::vector<TPair> pairs;  // chars, errors A, errors B, extra A, extra B
+    TVerdict verdict;
+    double withExtraLow, withExtraHigh;
+  };
+  const Case cases[] = {
+      // A prints 1000 junk characters around a perfect copy; B misses a quarter and prints none.
+      {"junk printer", {{100, 0, 30, 1000, 0}, {100, 0, 20, 1000, 0}}, TVerdict::AFewerErrorsMoreExtra, 9.7, 9.8},
+      // A copies better and prints a little more: still better once the extra counts.
+      {"a little more", {{100, 0, 30, 2, 0}, {100, 2, 20, 3, 0}}, TVerdict::ABetter, -0.28, -0.15},
+      // The same, the other way round.
+      {"b prints junk", {{100, 30, 0, 0, 500}, {100, 20, 0, 0, 400}}, TVerdict::BFewerErrorsMoreExtra, -4.7, -3.8},
+      // Equal extra printing changes nothing.
+      {"same extra", {{100, 0, 30, 7, 7}, {100, 2, 20, 1, 1}}, TVerdict::ABetter, -0.3, -0.18},
+  };
+  for (const Case& c : cases) {
+    const TPairedResult r = ComparePaired(c.pairs);
+    EXPECT_EQ(r.verdict, c.verdict) << c.name;
+    ASSERT_TRUE(r.withExtraInterval) << c.name;
+    EXPECT_NEAR(r.withExtraInterval->low, c.withExtraLow, 1e-12) << c.name;
+    EXPECT_NEAR(r.withExtraInterval->high, c.withExtraHigh, 1e-12) << c.name;
+  }
+  // The pooled figures beside it.
+  const TPairedResult junk = ComparePaired(cases[0].pairs);
+  EXPECT_DOUBLE_EQ(junk.extraA, 10.0);
+  EXPECT_DOUBLE_EQ(junk.extraB, 0.0);
+  EXPECT_DOUBLE_EQ(junk.withExtraDifference, (2000.0 - 50) / 200);
+}
+
 TEST(ReportStatistics, OneRecordingHasNoIntervalAndCannotTell) {
   const std::vector<TPair> one = {{900, 0, 400}};
   const TPairedResult r = ComparePaired(one);

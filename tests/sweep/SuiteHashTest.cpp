@@ -14,14 +14,15 @@
 #include "make/Produce.h"
 #include "make/Suite.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 namespace {
 
 constexpr const char* kListPath = VARNOCK_SWEEP_SUITE_DIR "/standard.sha256";
 
 TEST(StandardSuite, EveryRecordingHasItsListedHash) {
   const TPlan plan = SuitePlan("standard");
-  ASSERT_EQ(plan.recordings.size(), 5u * 26u * 5u * 3u);
+  // The signal's recordings, then noise alone (2 levels x 20 seeds).
+  ASSERT_EQ(plan.recordings.size(), 5u * 26u * 5u * 3u + 2u * 20u);
 
   const auto start = std::chrono::steady_clock::now();
   std::ostringstream produced;
@@ -60,4 +61,4 @@ TEST(StandardSuite, EveryRecordingHasItsListedHash) {
 }
 
 }  // namespace
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

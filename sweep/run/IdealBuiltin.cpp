@@ -1,0 +1,74 @@
+#include "run/IdealBuiltin.h"
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+
+#include "platform/Platform.h"
+#include "platform/UsageError.h"
+#include "ideal/IdealDetector.h"
+#include "signal/FskModulator.h"
+#include "signal/AudioFile.h"
+
+namespace varnock::sweep::run {
+namespace {
+
+class IdealDecoder : public BuiltinDecoder {
+ public:
+  TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits&) override {
+    TBuiltinResult result;
+    const TSignalDescription& s = recording.signal;
+    ideal::TIdealSettings settings{s.sentMarkHz, s.sentSpaceHz, {}};
+    // The exact rate: a decimal approximation would let the bits drift off their windows.
+    settings.keying.baud = MakeRational(s.baudNumerator, s.baudDenominator);
+    settings.keying.stopHalfBits = static_cast<int>(std::lround(2 * s.stopBits));
+    if (settings.keying.stopHalfBits < 2 || settings.keying.stopHalfBits > 4 || 2 * s.stopBits != settings.keying.stopHalfBits) {
+      result.failure = "the manifest's stop bits are not 1, 1.5 or 2";
+      return result;
+    }
+    TAudioSamples audio;
+    try {
+      audio = ReadMonoAudio(platform::Utf8FromPath(recording.audio));
+    } catch (const std::runtime_error& e) {
+      result.failure = e.what();
+      return result;
+    }
+    if (audio.sampleRate != s.sampleRate) {
+      result.failure = "the recording's sample rate is " + std::to_string(audio.sampleRate) + " Hz, the manifest's " +
+                       std::to_string(s.sampleRate) + " Hz";
+      return result;
+    }
+    settings.keying.sampleRate = audio.sampleRate;
+    if (!FitsTheTimeAxis(settings.keying) || !(settings.markHz > 0) || !(settings.spaceHz > 0)) {
+      result.failure = "the manifest's bit rate or tones cannot be used at this sample rate";
+      return result;
+    }
+    const std::vector<std::uint8_t> codes = ideal::DetectCodes(audio.samples, settings);
+    result.printout = ideal::TeleprinterText(codes, s.unshiftOnSpace);
+    result.log = "ideal: " + std::to_string(codes.size()) + " character slots decided\n";
+    result.settings = nlohmann::ordered_json{
+        {"detector", "non-coherent, energy at each tone over each bit, the bit timing known"},
+        {"mark_hz", settings.markHz},
+        {"space_hz", settings.spaceHz},
+        {"baud_fraction", s.BaudFraction()},
+        {"stop_bits", settings.keying.stopHalfBits / 2.0},
+        {"unshift_on_space", s.unshiftOnSpace},
+        {"sample_rate", settings.keying.sampleRate}}.dump();
+    return result;
+  }
+};
+
+class IdealKind : public BuiltinDecoderKind {
+ public:
+  std::unique_ptr<BuiltinDecoder> Start() const override { return std::make_unique<IdealDecoder>(); }
+};
+
+}  // namespace
+
+std::shared_ptr<const BuiltinDecoderKind> MakeIdealDecoder(const TBuiltinOptions& options) {
+  if (!options.empty())
+    throw platform::TUsageError("--decoder: ideal takes no options ('" + options.front().first +
+                     "'): it knows the recording's settings from the manifest");
+  return std::make_shared<IdealKind>();
+}
+
+}  // namespace varnock::sweep::run

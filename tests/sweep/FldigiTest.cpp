@@ -1,0 +1,263 @@
+// fldigi as a decoder of the bench, end to end with Debian's fldigi under Xvfb: a short
+// sweep from make to report, the fast and the real-time pace printing the same (a worker
+// that dies on the way started again), and Ctrl-C leaving no fldigi or Xvfb behind. Skipped when
+// fldigi, Xvfb or xdotool is missing (scripts/deps.sh installs them), except the check
+// that a missing fldigi fails every recording with a message that says how to get it.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "SweepTestSupport.h"
+
+namespace varnock::sweep {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+// The fox text of MinimodemTest.cpp.
+constexpr const char* kText =
+    "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890\n"
+    "RTTY TEST DE DL1ABC: 599/001, 45.45 BD (170 HZ) QSL? 73 - $ # ! & ./\n";
+// A few seconds on the air, for what runs in real time.
+constexpr const char* kShortText = "CQ DE DL1ABC 599 73\n";
+// fldigi with AFC and squelch off: the bare receiver, decoded faster than real time.
+constexpr const char* kFast = "fldigi:afc=off,squelch=off";
+
+bool HaveFldigi() {
+  return test::RunShell("command -v fldigi && command -v Xvfb && command -v xdotool").status == 0;
+}
+
+std::string WithoutCarriageReturns(std::string text) {
+  std::erase(text, '\r');
+  return text;
+}
+
+json Record(const fs::path& sweep, const std::string& decoder, const std::string& id) {
+  return json::parse(test::ReadBytes(sweep / decoder / (id + ".json")));
+}
+
+// The processes whose parent is `pid`, with their names, from /proc.
+std::map<pid_t, std::string> Children(pid_t pid) {
+  std::map<pid_t, std::string> children;
+  std::error_code ec;  // processes come and go while /proc is read
+  for (auto it = fs::directory_iterator("/proc", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::directory_entry& entry = *it;
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::string stat;
+    try {
+      stat = test::ReadBytes(entry.path() / "stat");
+    } catch (const std::exception&) {  // the process ended between the listing and the read
+      continue;
+    }
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    pid_t parent = 0;
+    char state = 0;
+    if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 && parent == pid && state != 'Z')
+      children[std::stoi(name)] = stat.substr(stat.find('(') + 1, close - stat.find('(') - 1);
+  }
+  return children;
+}
+
+bool Alive(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Whether fldigi `pid` has the recording open (its playback has started).
+bool Playing(pid_t pid) {
+  std::error_code ec, link;
+  for (auto it = fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec); !ec && it != fs::directory_iterator();
+       it.increment(ec))
+    if (fs::read_symlink(it->path(), link).filename() == "playback") return true;
+  return false;
+}
+
+// varnock-sweep in the background, for the tests that interrupt it or kill its fldigi.
+class Background {
+ public:
+  Background(const std::vector<std::string>& arguments, const fs::path& err) {
+    std::vector<std::string> words{VARNOCK_SWEEP_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      std::freopen(err.c_str(), "w", stderr);
+      std::freopen("/dev/null", "r", stdin);
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+  }
+  ~Background() {
+    if (!waited_) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+  }
+  pid_t pid() const { return pid_; }
+  int Wait() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    waited_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool waited_ = false;
+};
+
+// Waits up to `limit` for `done`, looking every 50 ms. The limits are for a machine loaded
+// many times over: fldigi can take half a minute to start there.
+template <typename F>
+bool WaitFor(F done, std::chrono::seconds limit = std::chrono::seconds(120)) {
+  const auto until = Clock::now() + limit;
+  while (Clock::now() < until) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
+// The fldigi that `runner` started, once it plays a recording.
+pid_t PlayingFldigi(pid_t runner) {
+  pid_t found = 0;
+  WaitFor([&] {
+    for (const auto& [pid, name] : Children(runner))
+      if (name == "fldigi" && Playing(pid)) found = pid;
+    return found != 0;
+  });
+  return found;
+}
+
+TEST(Fldigi, ShortSweepFromMakeToReport) {
+  if (!HaveFldigi()) GTEST_SKIP() << "fldigi, Xvfb or xdotool is not installed";
+  test::TTempDir dir;
+  test::WriteBytes(dir / "fox.txt", kText);
+  const test::TRun all = test::RunSweep({"all", "--text", (dir / "fox.txt").string(), "--snr", "none,10,-15", "--idle",
+                                         "1", "--out", (dir / "sweep").string(), "--decoder",
+                                         std::string("fldigi=") + kFast, "-j", "1", "--json", (dir / "r.json").string()});
+  ASSERT_EQ(all.status, 0) << all.err;
+  const json report = json::parse(test::ReadBytes(dir / "r.json"));
+  std::map<std::string, double> cer;
+  for (const auto& p : report["printouts"]) cer[p["recording"].get<std::string>()] = p["cer"].get<double>();
+  EXPECT_LT(cer.at("fox_awgn_clean_seed1"), 0.01);
+  EXPECT_LT(cer.at("fox_awgn_snr10_seed1"), 0.01);
+  EXPECT_GT(cer.at("fox_awgn_snr-15_seed1"), 0.2);
+  // The whole text, its last line included: nothing of it is lost at the end.
+  const std::string clean = WithoutCarriageReturns(test::ReadBytes(dir / "sweep" / "fldigi" / "fox_awgn_clean_seed1.txt"));
+  EXPECT_TRUE(clean.ends_with(kText)) << clean;
+  // What fldigi was set to, and which fldigi, in each decode's record.
+  const json settings = Record(dir / "sweep", "fldigi", "fox_awgn_snr10_seed1")["settings"];
+  EXPECT_EQ(settings["decoder"], "fldigi");
+  EXPECT_FALSE(settings["version"].get<std::string>().empty());
+  EXPECT_EQ(settings["carrier_hz"], 2210);
+  EXPECT_EQ(settings["shift_hz"], 170);
+  EXPECT_EQ(settings["reverse"], true);
+  EXPECT_EQ(settings["baud"], 45.45);
+  EXPECT_EQ(settings["speed"], "fast");
+}
+
+// fldigi's high-speed mode changes the pace only: the same recordings, one of them noisy
+// enough to print garbage, give the same bytes in real time, even when a fldigi is killed
+// in the middle of a recording (it is started again and the recording decoded once more). The recordings have no idle after the text, so their last
+// characters come out only if fldigi gets the whole file.
+TEST(Fldigi, FastAndRealTimePrintTheSameAndAWorkerThatDiesIsStartedAgain) {
+  if (!HaveFldigi()) GTEST_SKIP() << "fldigi, Xvfb or xdotool is not installed";
+  test::TTempDir dir;
+  test::WriteBytes(dir / "cq.txt", kShortText);
+  const fs::path sweep = dir / "sweep";
+  ASSERT_EQ(test::RunSweep({"make", "--text", (dir / "cq.txt").string(), "--snr", "none,-9", "--idle", "0", "--out",
+                            sweep.string()}).status, 0);
+  Background run({"run", sweep.string(), "--decoder", std::string("fast=") + kFast, "--decoder",
+                  std::string("realtime=") + kFast + ",speed=realtime", "-j", "1"},
+                 dir / "err");
+  // Mostly the real-time fldigi, which plays each recording for seconds, is caught playing.
+  const pid_t fldigi = PlayingFldigi(run.pid());
+  ASSERT_NE(fldigi, 0) << test::ReadBytes(dir / "err");
+  ASSERT_EQ(::kill(fldigi, SIGKILL), 0);
+  ASSERT_EQ(run.Wait(), 0) << test::ReadBytes(dir / "err");
+
+  std::string logs;
+  for (const char* id : {"cq_awgn_clean_seed1", "cq_awgn_snr-9_seed1"}) {
+    const std::string fast = test::ReadBytes(sweep / "fast" / (std::string(id) + ".txt"));
+    EXPECT_EQ(fast, test::ReadBytes(sweep / "realtime" / (std::string(id) + ".txt"))) << id;
+    EXPECT_EQ(Record(sweep, "fast", id)["settings"]["speed"], "fast");
+    EXPECT_EQ(Record(sweep, "realtime", id)["settings"]["speed"], "realtime");
+    for (const char* decoder : {"fast", "realtime"})
+      logs += test::ReadBytes(sweep / decoder / (std::string(id) + ".err"));
+  }
+  EXPECT_TRUE(WithoutCarriageReturns(test::ReadBytes(sweep / "fast" / "cq_awgn_clean_seed1.txt")).ends_with("599 73\n"));
+  EXPECT_NE(logs.find("fldigi ended (killed by signal 9); starting fldigi again\n"), std::string::npos) << logs;
+}
+
+TEST(Fldigi, CtrlCEndsEveryFldigiAndXvfbTheRunStarted) {
+  if (!HaveFldigi()) GTEST_SKIP() << "fldigi, Xvfb or xdotool is not installed";
+  test::TTempDir dir;
+  test::WriteBytes(dir / "fox.txt", kText);
+  const fs::path sweep = dir / "sweep";
+  ASSERT_EQ(test::RunSweep({"make", "--text", (dir / "fox.txt").string(), "--snr", "none,0,-5", "--out", sweep.string()}).status, 0);
+  // Two workers, each with its fldigi and display, one of them playing a recording of
+  // 25 s in real time.
+  Background run({"run", sweep.string(), "--decoder", "f=fldigi", "-j", "2"}, dir / "err");
+  std::map<pid_t, std::string> started;
+  ASSERT_TRUE(WaitFor([&] {
+    // A child seen between its fork and its exec still has the runner's name: keep the latest.
+    for (const auto& [pid, name] : Children(run.pid())) started[pid] = name;
+    size_t fldigis = 0, playing = 0;
+    for (const auto& [pid, name] : started) {
+      fldigis += name == "fldigi" && Alive(pid);
+      playing += name == "fldigi" && Alive(pid) && Playing(pid);
+    }
+    return fldigis == 2 && playing >= 1;
+  }, std::chrono::seconds(180))) << test::ReadBytes(dir / "err");
+  std::set<fs::path> folders;  // each worker's folder, from its fldigi's working folder
+  for (const auto& [pid, name] : started) {
+    std::error_code gone;
+    const fs::path cwd = fs::read_symlink("/proc/" + std::to_string(pid) + "/cwd", gone);
+    if (name == "fldigi" && !gone) folders.insert(cwd.parent_path());
+  }
+  EXPECT_EQ(folders.size(), 2u);
+  std::multiset<std::string> names;
+  for (const auto& [pid, name] : started) names.insert(name);
+  EXPECT_GE(names.count("Xvfb"), 2u);
+
+  ASSERT_EQ(::kill(run.pid(), SIGINT), 0);
+  EXPECT_EQ(run.Wait(), 130) << test::ReadBytes(dir / "err");
+  for (const auto& [pid, name] : started) EXPECT_FALSE(Alive(pid)) << name << " " << pid << " is left";
+  for (const fs::path& folder : folders) EXPECT_FALSE(fs::exists(folder)) << folder;
+  EXPECT_NE(test::ReadBytes(dir / "err").find("interrupted"), std::string::npos);
+  EXPECT_FALSE(fs::exists(sweep / "f" / "fox_awgn_clean_seed1.txt"));
+}
+
+TEST(Fldigi, MissingFldigiFailsEachRecordingSayingHowToGetIt) {
+  test::TTempDir dir;
+  test::WriteBytes(dir / "cq.txt", kShortText);
+  const fs::path sweep = dir / "sweep";
+  ASSERT_EQ(test::RunSweep({"make", "--text", (dir / "cq.txt").string(), "--snr", "none,0", "--out", sweep.string()}).status, 0);
+  const test::TRun run = test::RunShell("PATH=/nonexistent '" + std::string(VARNOCK_SWEEP_PATH) + "' run '" +
+                                        sweep.string() + "' --decoder f=fldigi </dev/null");
+  EXPECT_EQ(run.status, 3);
+  EXPECT_NE(run.err.find("failed: f/cq_awgn_clean_seed1: cannot start: fldigi not found: apt install fldigi"),
+            std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("f: 0 of 2 recordings have a printout; 2 failed"), std::string::npos) << run.err;
+}
+
+}  // namespace
+}  // namespace varnock::sweep
+
+#endif  // _WIN32
