@@ -10,11 +10,11 @@
 
 #include "ControlIds.h"
 #include "Controls.h"
-#include "Platform.h"
 #include "Wide.h"
 #include "common/BoxText.h"
 #include "common/Comparison.h"
 #include "common/ErrorMessage.h"
+#include "platform/Platform.h"
 
 namespace {
 
