@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 #include "app/Run.h"
 #include "report/Output.h"
 #include "report/Terminal.h"

@@ -1,8 +1,9 @@
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <stdexcept>
 #include <streambuf>
 
 #ifdef _WIN32
@@ -80,6 +81,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 void UseBinaryStandardStreams() {
 #ifdef _WIN32
+  _setmode(_fileno(stdin), _O_BINARY);
   _setmode(_fileno(stdout), _O_BINARY);
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
@@ -102,6 +104,22 @@ std::FILE* OpenFile(const std::filesystem::path& path, const char* mode) {
 #else
   return std::fopen(path.c_str(), mode);
 #endif
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+  const auto fail = [&](int error) {
+    return std::runtime_error(Utf8FromPath(path) + ": " + std::strerror(error));
+  };
+  errno = 0;
+  std::FILE* file = OpenFile(path, "rb");
+  if (!file) throw fail(errno);
+  std::string bytes;
+  char chunk[1 << 16];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes.append(chunk, n);
+  const int error = std::ferror(file) ? (errno ? errno : EIO) : 0;
+  std::fclose(file);
+  if (error) throw fail(error);
+  return bytes;
 }
 
 int CreateTemporaryFile(const std::filesystem::path& folder, const std::string& stem,
@@ -153,6 +171,22 @@ int CloseDescriptor(int fd) {
 #else
   return ::close(fd);
 #endif
+}
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+std::optional<std::string> FlushProblem(std::ostream& stream) {
+  if (stream) {
+    errno = 0;
+    stream.flush();
+  }
+  if (stream) return std::nullopt;
+  return std::strerror(errno != 0 ? errno : EIO);
 }
 
 bool IsTerminal(int fd) {

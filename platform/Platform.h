@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -15,12 +16,21 @@
 
 namespace varnock::platform {
 
+// Whether this is the Windows build: for what differs in kind rather than in calls, such as
+// the shell that runs a command (see Process.h).
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 // The command line in UTF-8. On Windows main()'s argv holds it in the ANSI code page,
 // which cannot spell most file names: the UTF-16 command line is read instead.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
-// Standard output and error written byte for byte: no CR added before each LF on Windows,
-// so tables, marked texts and JSON are the same bytes on every system.
+// Standard input, output and error read and written byte for byte: no CR added before each
+// LF on Windows, nor taken away, nor input ended at 0x1A, so tables, marked texts and JSON
+// are the same bytes on every system, and so is what a program reads from a pipe.
 void UseBinaryStandardStreams();
 
 // The path a UTF-8 name stands for, and back.
@@ -29,6 +39,10 @@ std::string Utf8FromPath(const std::filesystem::path& path);
 
 // std::fopen for a path named in UTF-8 (or any path): nullptr with errno set on failure.
 std::FILE* OpenFile(const std::filesystem::path& path, const char* mode);
+
+// The whole of the file at `path`. Throws std::runtime_error("NAME: reason"), NAME in
+// UTF-8 as Utf8FromPath gives it.
+std::string ReadFile(const std::filesystem::path& path);
 
 // Creates a new, empty file in `folder` whose name starts with `stem`, for writing only;
 // returns its descriptor (or -1 with errno set) and sets `created`.
@@ -39,9 +53,18 @@ int CreateTemporaryFile(const std::filesystem::path& folder, const std::string& 
 long WriteDescriptor(int fd, const char* data, std::size_t size);
 int CloseDescriptor(int fd);
 
+// Flushes `stream` (standard output, say): nothing when everything written to it has gone
+// out, else the reason it has not, as the system gave it ("No space left on device").
+std::optional<std::string> FlushProblem(std::ostream& stream);
+
 // True when `fd` (1 or 2) is a terminal a person reads. On Windows a console, which is
 // also asked to read colour escape sequences (a console that cannot gets plain text).
 bool IsTerminal(int fd);
+
+// `text` with the letters A-Z as a-z and every other byte as it is: how names are compared
+// where case must not matter (option values; file names, which Windows and macOS compare
+// without case).
+std::string LowerAscii(std::string_view text);
 
 // The decimal separator of the user's regional settings, in UTF-8: the locale named by
 // LC_ALL, LC_NUMERIC or LANG on POSIX ("." when none is installed), the regional

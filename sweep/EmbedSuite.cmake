@@ -15,7 +15,7 @@ list(JOIN entries ",\n      " entryText)
 file(WRITE ${OUTPUT}.new "// Generated from sweep/suite/*.txt by EmbedSuite.cmake; do not edit.
 #include \"make/Suite.h\"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 namespace {
 ${body}}  // namespace
 
@@ -25,7 +25,7 @@ const std::vector<TSuiteFile>& SuiteFiles() {
   return files;
 }
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make
 ")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

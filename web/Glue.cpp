@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "Comparison.h"
+#include "html/Comparison.h"
 #include "varnock/Varnock.h"
 
 namespace varnock::web {

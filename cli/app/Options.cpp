@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 #include <charconv>
 #include <utility>
 
 #include "input/InputFile.h"
+#include "platform/Platform.h"
 
 namespace varnock::cli {
 namespace {
@@ -24,12 +26,14 @@ constexpr const char* kFooter =
     "  One RECEIVED file: the line \"Chars: N     Errs: N     CER: 0.0000     BER: 0.0000\".\n"
     "  Several: a table, one row per file in the order given, and a Total row that sums\n"
     "  the errors of all scored files against the expected characters times their number\n"
-    "  (the CER of the decoders taken together, their mean CER). Rates use the decimal\n"
-    "  separator of LC_ALL / LC_NUMERIC / LANG.\n"
+    "  (the CER of the decoders taken together, their mean CER), left out when fewer than\n"
+    "  two were scored. Rates use the decimal separator of LC_ALL / LC_NUMERIC / LANG.\n"
     "  --json: {\"expected\": {file, chars}, \"received\": [{file, chars, errors, cer, ber}\n"
     "  or {file, error}, ...], \"total\": {files, chars, errors, cer, ber}}, \"total\" always\n"
     "  (with \"files\": 0 when none was scored). Rates are the single-precision values, in\n"
-    "  the shortest form that reads back as the same float.\n"
+    "  the shortest form that reads back as the same float. \"file\" is the name as given\n"
+    "  (a byte that is not UTF-8 as U+FFFD); where tables show it otherwise (\\xHH, see\n"
+    "  Files), \"displayName\" follows with that form.\n"
     "\n"
     "Where the errors are:\n"
     "  --diff prints for each scored RECEIVED file a line \"--- FILE: ...\" with its figures\n"
@@ -40,9 +44,11 @@ constexpr const char* kFooter =
     "    <xy>    x and y were printed in excess, at the place they were printed (no error)\n"
     "    ~THE~   THE came out in the other shift, letters as figures or the reverse\n"
     "            (no error: the trace of a lost LTRS or FIGS)\n"
-    "  None of [ ] { } < > ~ has a Baudot code, so a mark never reads as text. On a\n"
-    "  terminal the marks are colours: missed white on red, garbled red and crossed out\n"
-    "  followed by what was printed on yellow, extra grey, wrong shift cyan underlined.\n"
+    "  None of [ ] { } < > ~ has a Baudot code, so a mark never reads as sent text; a\n"
+    "  printed one (with --unknown-received garbled), a backslash and a control character\n"
+    "  are shown as \\xHH (<\\x3C> for a < printed in excess). On a terminal the marks\n"
+    "  are colours: missed white on red, garbled red and crossed out followed by what was\n"
+    "  printed on yellow, extra grey, wrong shift cyan underlined.\n"
     "  --json adds to each scored file \"alignment\" {receivedChars, matched, garbled, missed,\n"
     "  extra, wrongShift, garbledByBits, garbledBer, confusion, missedByCode, bursts,\n"
     "  longestBurst, burstLengths, cer95} and \"errorList\": one {kind, expected, received,\n"
@@ -50,7 +56,8 @@ constexpr const char* kFooter =
     "  in each file (no \"received\" or \"bits\" for a missed one).\n"
     "  --html FILE writes one self-contained page: the two texts side by side, coloured,\n"
     "  the figures, the confusion table and the burst lengths, one section per file. FILE\n"
-    "  must not be an input, and an existing FILE is replaced only if it is such a page.\n"
+    "  must not be an input, and an existing FILE is replaced only if it is such a page;\n"
+    "  a device or FIFO (/dev/null) is written into, never replaced.\n"
     "\n"
     "Files:\n"
     "  \"-\" reads standard input (once at most). A file with a UTF-16 byte-order mark is read\n"
@@ -59,7 +66,12 @@ constexpr const char* kFooter =
     "  reported as FILE:LINE:COLUMN: message, the column counting characters from 1 and\n"
     "  LF, CR LF, CR, LF CR and CR CR LF each ending one line. Names that are not UTF-8 or\n"
     "  hold control characters are shown with \\xHH for those bytes. When the EXPECTED file\n"
-    "  cannot be read or encoded, nothing is scored and nothing is printed.\n"
+    "  cannot be read or encoded, nothing is scored and nothing is printed; when it has no\n"
+    "  character to count, every CER is 0 and a warning says so.\n"
+    "  A file is read up to --max-input-size SIZE (bytes, or K, M, G, T for KiB to TiB;\n"
+    "  256M by default, more than a year of 45-baud RTTY); a longer one is not scored, so\n"
+    "  an endless input (/dev/zero, a decoder that never stops) ends there. A pipe, FIFO\n"
+    "  or device can be given only once (\"-\" and /dev/stdin are one): it reads only once.\n"
     "  --unknown-received garbled: a RECEIVED character without a code (a decoder's stand-in\n"
     "  for a code it has no glyph for, such as ^) is no error of the file but counts as a\n"
     "  garbled character where it stands for a sent one and as extra otherwise, never as a\n"
@@ -71,7 +83,8 @@ constexpr const char* kFooter =
     "  2  a bad option, or a file that cannot be read; the other files are still scored\n"
     "     (or standard output or the --html FILE cannot be written)\n"
     "  3  a received file's CER is above --max-cer; everything is printed first\n"
-    "  When several apply, the first of 2, 1, 3 in that order wins.";
+    "  When several apply, the first of 2, 1, 3 in that order wins. A reader that stops\n"
+    "  early (| head) ends the program by SIGPIPE, as other tools: shells show 141.";
 
 // The rate of --max-cer: any usual way of writing a number from 0 to 1 (0.05, .05, 5e-2),
 // always with a point whatever the locale. Returns the problem, or empty.
@@ -93,6 +106,25 @@ std::string RateProblem(const std::string& text, float* rate = nullptr) {
   return "'" + text + "' is not a rate from 0 to 1 (such as 0.05 or 5e-2)";
 }
 
+// A size as --max-input-size takes it: bytes, or a whole number of KiB, MiB, GiB or TiB
+// (K, M, G, T in either case). Returns the problem, or empty.
+std::string SizeProblem(const std::string& text, std::size_t* size = nullptr) {
+  std::size_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, ec] = std::from_chars(text.data(), end, value);
+  const std::string units = "KMGT";
+  const std::size_t unit = stop + 1 == end ? units.find(static_cast<char>(std::toupper(*stop))) : std::string::npos;
+  if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) ||
+      (stop != end && unit == std::string::npos))
+    return "'" + text + "' is not a size (such as 300000, 500K, 64M or 2G)";
+  const unsigned shift = stop == end ? 0 : 10 * static_cast<unsigned>(unit + 1);
+  if (ec == std::errc::result_out_of_range || (shift > 0 && value > (SIZE_MAX >> shift)))
+    return "'" + text + "' is more than this system can address";
+  if (value == 0) return "'" + text + "': give at least 1 byte";
+  if (size) *size = value << shift;
+  return {};
+}
+
 template <class T, std::size_t N>
 using TChoices = std::array<std::pair<const char*, T>, N>;
 
@@ -106,12 +138,6 @@ constexpr TChoices<TColorMode, 3> kColorModes = {{{"auto", TColorMode::Auto},
                                                  {"always", TColorMode::Always},
                                                  {"never", TColorMode::Never}}};
 
-std::string Lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 // A transformer for a value from a short list, any case: it hands CLI11 the enum's
 // number, which CLI11 stores in the option's enum; anything else is refused with the list.
 template <class T, std::size_t N>
@@ -119,7 +145,7 @@ CLI::Validator Choice(const TChoices<T, N>& choices) {
   return CLI::Validator(
       [&choices](std::string& value) -> std::string {
         for (const auto& [name, v] : choices)
-          if (Lower(value) == name) {
+          if (platform::LowerAscii(value) == name) {
             value = std::to_string(static_cast<int>(v));
             return {};
           }
@@ -133,13 +159,13 @@ CLI::Validator Choice(const TChoices<T, N>& choices) {
 }  // namespace
 
 TNoArguments::TNoArguments()
-    : TUsageError("Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
+    : platform::TUsageError("Usage: varnock-cli [OPTIONS] EXPECTED RECEIVED...\n"
                   "Try 'varnock-cli --help' for more.") {}
 
-std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
+std::optional<TCliOptions> ParseOptions(int argc, const char* const* argv, std::ostream& out) {
   if (argc <= 1) throw TNoArguments();
-  TOptions options;
-  std::string maxCer, html;
+  TCliOptions options;
+  std::string maxCer, html, maxInputSize;
 
   CLI::App app{kDescription, "varnock-cli"};
   app.footer(kFooter);
@@ -190,32 +216,41 @@ std::optional<TOptions> ParseOptions(int argc, const char* const* argv, std::ost
               },
               ""));
 
+  CLI::Option* maxInputOption =
+      app.add_option("--max-input-size", maxInputSize,
+                     "read at most SIZE bytes of a file (default 256M)")
+          ->option_text("SIZE")
+          ->multi_option_policy(once)
+          ->check(CLI::Validator([](std::string& v) { return SizeProblem(v); }, ""));
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::Success& e) {  // --help, --version
     app.exit(e, out, out);
     return std::nullopt;
   } catch (const CLI::ParseError& e) {
-    throw TUsageError(e.what());
+    throw platform::TUsageError(e.what());
   }
-  for (const CLI::Option* o : {maxCerOption, encodingOption, colorOption, htmlOption, unknownOption})
+  for (const CLI::Option* o :
+       {maxCerOption, encodingOption, colorOption, htmlOption, unknownOption, maxInputOption})
     if (o->count() > 1)
-      throw TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
+      throw platform::TUsageError(o->get_name() + " was given " + std::to_string(o->count()) +
                         " times; give it once");
 
   // One JSON document must stay one document.
   if (options.diff && options.json)
-    throw TUsageError("--diff and --json cannot be combined: both write to standard output");
+    throw platform::TUsageError("--diff and --json cannot be combined: both write to standard output");
   if (maxCerOption->count() > 0) {
     float rate = 0;
     RateProblem(maxCer, &rate);
     options.maxCer = rate;
   }
   if (htmlOption->count() > 0) options.html = html;
+  if (maxInputOption->count() > 0) SizeProblem(maxInputSize, &options.maxInputSize);
 
   auto stdinUses = std::count(options.received.begin(), options.received.end(), StdinName);
   if (options.expected == StdinName) ++stdinUses;
-  if (stdinUses > 1) throw TUsageError("standard input ('-') can be read only once");
+  if (stdinUses > 1) throw platform::TUsageError("standard input ('-') can be read only once");
   return options;
 }
 

@@ -10,7 +10,7 @@
 
 #include "app/ExitStatus.h"
 #include "app/Options.h"
-#include "Platform.h"
+#include "platform/Platform.h"
 #include "input/InputFile.h"
 #include "input/Loader.h"
 #include "report/DiffReport.h"
@@ -38,14 +38,15 @@ class TAlignmentTooLarge : public std::runtime_error {
 // reported at once and the run goes on, so one run shows every bad file.
 class TLoader {
  public:
-  TLoader(TTextEncoding encoding, std::ostream& err) : encoding_(encoding), err_(err) {}
+  TLoader(TTextEncoding encoding, std::size_t maxBytes, std::ostream& err)
+      : encoding_(encoding), maxBytes_(maxBytes), err_(err) {}
 
   // The file's text (its characters only when `keepChars`), or nothing with `problem` set
   // and reported.
   std::optional<TText> Load(const std::string& name, std::string& problem, bool keepChars,
                             TUnknownCharacters unknown = TUnknownCharacters::Fail) {
     try {
-      return LoadText(name, encoding_, keepChars, unknown);
+      return LoadText(name, encoding_, keepChars, unknown, maxBytes_);
     } catch (const TInputError& e) {
       err_ << kProgram << e.what() << '\n';
       Raise(TExitStatus::BadInput);
@@ -63,6 +64,7 @@ class TLoader {
 
  private:
   TTextEncoding encoding_;
+  std::size_t maxBytes_;
   std::ostream& err_;
   TExitStatus status_ = TExitStatus::Ok;
 };
@@ -84,17 +86,18 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
         bool outIsTerminal) {
   std::ostream& out = checkedOut.stream();
   try {
-    const std::optional<TOptions> options = ParseOptions(argc, argv, out);
+    const std::optional<TCliOptions> options = ParseOptions(argc, argv, out);
     if (!options) {  // --help, --version
       checkedOut.Check();
       return static_cast<int>(TExitStatus::Ok);
     }
-    if (options->html) {
-      std::vector<std::string> inputs = options->received;
-      inputs.push_back(options->expected);
+    std::vector<std::string> inputs = options->received;
+    inputs.insert(inputs.begin(), options->expected);
+    if (const std::string problem = ReadTwiceProblem(inputs); !problem.empty())
+      throw platform::TUsageError(problem);
+    if (options->html)
       if (const std::string problem = ReportTargetProblem(*options->html, inputs); !problem.empty())
-        throw TUsageError(problem);
-    }
+        throw platform::TUsageError(problem);
     const std::string separator = platform::DecimalSeparator();
 
     // The reports, in the order they write: --diff's marked texts come as the files do,
@@ -114,9 +117,12 @@ int Run(int argc, const char* const* argv, TCheckedOutput& checkedOut, std::ostr
     compare.alignment = align;
     compare.figures = align;
 
-    TLoader loader(options->encoding, err);
+    TLoader loader(options->encoding, options->maxInputSize, err);
     std::string problem;
     const std::optional<TText> expected = loader.Load(options->expected, problem, align);
+    if (expected && expected->codes.empty())
+      err << kProgram << "warning: " << DisplayName(options->expected)
+          << " has no character to count (spaces, line ends and shift glyphs do not count), so every CER is 0\n";
     if (expected)
       for (const auto& r : reports) r->Begin(options->expected, expected->codes.size());
 

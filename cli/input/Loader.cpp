@@ -9,9 +9,9 @@
 namespace varnock::cli {
 
 TText LoadText(const std::string& name, TTextEncoding encoding, bool keepChars,
-               TUnknownCharacters unknown) {
+               TUnknownCharacters unknown, std::size_t maxBytes) {
   try {
-    TEncodedText encoded = EncodeFileText(DecodeText(ReadInput(name), encoding), unknown);
+    TEncodedText encoded = EncodeFileText(DecodeText(ReadInput(name, maxBytes), encoding), unknown);
     if (!encoded) throw TNotEncodableError(encoded.failure->InFile(DisplayName(name)));
     if (!keepChars) std::string().swap(encoded.text.chars);
     return std::move(encoded.text);

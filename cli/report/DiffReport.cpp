@@ -16,10 +16,13 @@ struct TStyle {
   std::string_view shiftOpen, shiftClose;
   std::string_view extraOpen, extraClose;
   std::string_view garbledOpen, garbledMiddle, garbledClose;
+  // Printed characters that would read as marks (see AppendPrinted).
+  std::string_view escaped;
 };
 
-// None of these characters has a Baudot code, so none can be part of a scored text.
-constexpr TStyle kPlain = {"{", "}", "~", "~", "<", ">", "[", ">", "]"};
+// None of these characters has a Baudot code, so none can be part of a sent text; a
+// printed one (kept by --unknown-received garbled) is escaped, as is the backslash.
+constexpr TStyle kPlain = {"{", "}", "~", "~", "<", ">", "[", ">", "]", "[]{}<>~\\"};
 
 // ANSI colours. A library (fmt's colour support) would write each attribute as an escape
 // of its own; these few fixed sequences keep the output as it has always been.
@@ -32,7 +35,28 @@ constexpr std::string_view kCrossed = "\x1b[9;31m";  // garbled: what was sent, 
 constexpr std::string_view kBold = "\x1b[1m";
 
 constexpr TStyle kColor = {kRed, kReset, kCyan, kReset, kGrey, kReset,
-                           kCrossed, "\x1b[0m\x1b[30;43m" /* kReset, kYellow */, kReset};
+                           kCrossed, "\x1b[0m\x1b[30;43m" /* kReset, kYellow */, kReset, ""};
+
+// Appends printed characters (Windows-1252) in UTF-8, line ends as `lineEnd`. A character
+// in `escaped`, and any control character (a tab, an escape that would drive the
+// terminal), is written as \xHH of its byte, so the marks around it stay unambiguous.
+void AppendPrinted(std::string& out, std::string_view printed, std::string_view lineEnd,
+                   std::string_view escaped) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(printed[i]);
+    const char16_t cp = Windows1252ToCodePoint(byte);
+    const bool control = (cp < 0x20 && byte != '\r' && byte != '\n') || (cp >= 0x7F && cp < 0xA0);
+    if (!control && escaped.find(printed[i]) == std::string_view::npos) continue;
+    AppendUtf8Lines(out, printed.substr(from, i - from), lineEnd);
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+    from = i + 1;
+  }
+  AppendUtf8Lines(out, printed.substr(from), lineEnd);
+}
 
 class TDiffWriter {
  public:
@@ -76,7 +100,7 @@ class TDiffWriter {
       buffer_ += style_.garbledOpen;
       AppendUtf8(buffer_, byte);
       buffer_ += style_.garbledMiddle;
-      AppendUtf8(buffer_, static_cast<unsigned char>(c_.received.chars[s.receivedChar]));
+      AppendPrinted(buffer_, std::string_view(c_.received.chars).substr(s.receivedChar, 1), "\n", style_.escaped);
       buffer_ += style_.garbledClose;
     } else {
       AppendUtf8(buffer_, byte);
@@ -91,7 +115,7 @@ class TDiffWriter {
     CloseRun();
     buffer_ += style_.extraOpen;
     const std::string_view printed = c_.received.chars;
-    AppendUtf8Lines(buffer_, printed.substr(extraFirst_, extraLast_ + 1 - extraFirst_), " ");
+    AppendPrinted(buffer_, printed.substr(extraFirst_, extraLast_ + 1 - extraFirst_), " ", style_.escaped);
     buffer_ += style_.extraClose;
     extraCount_ = 0;
   }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "Comparison.h"
-#include "Escape.h"
+#include "html/Comparison.h"
+#include "html/Escape.h"
 #include "input/InputFile.h"
 #include "report/Output.h"
 #include "varnock/Rates.h"
@@ -56,7 +56,13 @@ void THtmlReport::Add(const TFileResult& file) {
   }
 }
 
-void THtmlReport::End(const TTotal& total) { WriteFileWhole(path_, Page(total)); }
+void THtmlReport::End(const TTotal& total) {
+  try {
+    platform::WriteReportFile(HtmlReportFile(path_), Page(total));
+  } catch (const platform::TReportFileError& e) {
+    throw TOutputError(e.what());
+  }
+}
 
 std::string THtmlReport::Page(const TTotal& total) const {
   const std::string expected = html::Escaped(DisplayName(expectedName_));

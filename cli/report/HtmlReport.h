@@ -14,7 +14,7 @@ namespace varnock::cli {
 class THtmlReport : public TReportWriter {
  public:
   // Rates are written with `decimalSeparator`, as in the summary line. The page is
-  // written to `path` at the end, whole or not at all (see WriteFileWhole).
+  // written to `path` at the end, whole or not at all (see platform::WriteReportFile).
   THtmlReport(std::string path, std::string decimalSeparator);
   bool NeedsComparison() const override { return true; }
   void Begin(const std::string& expectedName, std::size_t expectedChars) override;

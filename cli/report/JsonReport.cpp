@@ -34,6 +34,15 @@ std::string Dump(const Json& value, int depth) {
   return out;
 }
 
+// {"file": NAME}: the name as given, which JSON holds as it is (a line end as \n; bytes
+// that are not UTF-8 become U+FFFD when written), and "displayName", the form tables
+// and messages show, where that differs.
+Json FileEntry(const std::string& name) {
+  Json entry = {{"file", name}};
+  if (std::string shown = PrintableName(name); shown != name) entry["displayName"] = std::move(shown);
+  return entry;
+}
+
 void AddFigures(Json& entry, std::size_t chars, std::int64_t errors, const TRates& rates) {
   entry["chars"] = chars;
   entry["errors"] = errors;
@@ -132,12 +141,13 @@ TJsonReport::TJsonReport(std::ostream& out, bool withComparison, bool withUnknow
     : out_(out), withComparison_(withComparison), withUnknown_(withUnknown) {}
 
 void TJsonReport::Begin(const std::string& expectedName, std::size_t expectedChars) {
-  const Json expected = {{"file", PrintableName(expectedName)}, {"chars", expectedChars}};
+  Json expected = FileEntry(expectedName);
+  expected["chars"] = expectedChars;
   out_ << "{\n  \"expected\": " << Dump(expected, 1) << ",\n  \"received\": [";
 }
 
 void TJsonReport::Add(const TFileResult& file) {
-  Json entry = {{"file", PrintableName(file.name)}};
+  Json entry = FileEntry(file.name);
   if (file.score) {
     AddFigures(entry, file.score->chars, file.score->errors, file.score->rates);
     if (withUnknown_) entry["unknownChars"] = file.score->unknown;

@@ -1,6 +1,6 @@
 #pragma once
-// Where reports go: standard output, whose failures are never silent, and files, which
-// are replaced whole or not at all.
+// Where reports go: standard output, whose failures are never silent, and the page's
+// file (written by platform::WriteReportFile).
 
 #include <memory>
 #include <ostream>
@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/ReportFile.h"
 
 namespace varnock::cli {
 
@@ -40,15 +42,12 @@ class TCheckedOutput {
   std::unique_ptr<std::ostream> stream_;
 };
 
+// The --html page as a report file: what it holds so that a later run may replace it.
+platform::TReportFile HtmlReportFile(const std::string& target);
+
 // Why `target` must not receive a report, or empty when it may: it is one of `inputs`
 // (by any path or link), or an existing file that is not a page this tool wrote.
 std::string ReportTargetProblem(const std::string& target, const std::vector<std::string>& inputs);
-
-// Replaces the file at `path` (the file a symbolic link points at, for a link) with
-// `content`: written to a new file in the same folder, then renamed over it, so an
-// interrupted or failed write leaves the old file whole. Throws TOutputError
-// ("PATH: cannot write: reason").
-void WriteFileWhole(const std::string& path, std::string_view content);
 
 // The mark that a page this tool wrote carries near its start.
 inline constexpr std::string_view ReportGeneratorMark = "<meta name=\"generator\" content=\"varnock-cli\">";

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace varnock::cli {
 

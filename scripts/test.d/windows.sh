@@ -86,12 +86,14 @@ cmake --build build-win/cli-tests -j "$jobs" --target varnock_cli_tests
 #   does not pass on to a Windows program: symbolic and hard links, /dev/full, a closed
 #   descriptor, a broken pipe's SIGPIPE, limits on file size and address space, and
 #   standard input redirected from a file (which Windows cannot tell apart by identity),
-#   a symbolic link made on the Linux side (a plain file to a program under Wine).
+#   a symbolic link made on the Linux side (a plain file to a program under Wine);
+# - device nodes, FIFOs, /dev/zero and /dev/stdin, which Windows does not have.
 windows_lacks='^(CliDiff\.ColoursOnATerminalUnlessTheEnvironmentSaysNo'
 windows_lacks+='|CliHtml\.OneSectionPerFileWithAnOverviewAndEscapedNames'
 windows_lacks+='|Cli/SeparatorTest\.FollowsTheRegionalSettings/LcNumeric.*'
 windows_lacks+='|CliFileNames\.OddNamesShowTheSameEscapedFormEverywhere|Cli/OutputFailure\..*|CliOutOfMemory\..*'
-windows_lacks+='|CliReportTarget\.(AFailedOrInterruptedWriteLeavesTheOldReportWhole'
+windows_lacks+='|CliSpecialInputs\..*'
+windows_lacks+='|CliReportTarget\.(AFailedOrInterruptedWriteLeavesTheOldReportWhole|WritesIntoADeviceOrFifoAndNeverReplacesIt'
 windows_lacks+='|RefusesStandardInputRedirectedFromTheTarget|WritesThroughASymbolicLinkToAReport))$'
 # One at a time: Wine keeps the regional settings in the prefix's registry and rewrites
 # them whenever a program starts with another LANG, so two runs at once with different

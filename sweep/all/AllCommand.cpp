@@ -1,20 +1,20 @@
-#include "AllCommand.h"
+#include "all/AllCommand.h"
 
-#include <cctype>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include "folder/Decodes.h"
+#include "folder/Layout.h"
+#include "folder/Manifest.h"
 #include "make/MakeCommand.h"
+#include "platform/Platform.h"
+#include "platform/UsageError.h"
 #include "report/ReportCommand.h"
-#include "run/DecodeRecord.h"
-#include "run/Manifest.h"
 #include "run/RunCommand.h"
-#include "run/RunErrors.h"
 #include "run/RunOptions.h"
-#include "Platform.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::all {
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kProgram = "varnock-sweep all: ";
 
 struct TAllOptions {
-  TMakeOptions make;
+  make::TMakeOptions make;
   run::TRunCommandLine run;
   report::TReportOptions report;
 };
@@ -30,8 +30,8 @@ struct TAllOptions {
 // The decoders' names, once everything the later steps would refuse has been refused:
 // minutes of recordings are not made for a misspelt option.
 std::vector<std::string> CheckOptions(const TAllOptions& o) {
-  if (o.make.out.empty()) throw run::UsageError("--out: the folder is required");
-  if (o.run.decoders.empty()) throw run::UsageError("give at least one --decoder NAME='COMMAND'");
+  if (o.make.out.empty()) throw platform::TUsageError("--out: the folder is required");
+  if (o.run.decoders.empty()) throw platform::TUsageError("give at least one --decoder NAME='COMMAND'");
   run::RunOptions check;
   check.dir = o.make.out;
   for (const std::string& given : o.run.decoders) check.decoders.push_back(run::ParseDecoder(given));
@@ -39,29 +39,23 @@ std::vector<std::string> CheckOptions(const TAllOptions& o) {
   run::CheckRunOptions(check);
   std::vector<std::string> names;
   for (const run::TDecoder& d : check.decoders) {
-    // The folders make is about to write, which `run` would refuse once they are there;
-    // without case, as there.
-    std::string lower = d.name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "audio" || lower == "texts") throw run::UsageError("a decoder cannot be named " + d.name);
+    // The folders make is about to write, which `run` would refuse once they are there.
+    if (RecordingsFolderClash(d.name, {})) throw platform::TUsageError("a decoder cannot be named " + d.name);
     names.push_back(d.name);
   }
   if (!o.report.compare.empty()) report::ParseCompare(o.report.compare, names);
+  report::TReportOptions outputs = o.report;
+  outputs.dir = o.make.out;
+  report::CheckReportOutputs(outputs, names);
   return names;
 }
 
 // After `make --force` has replaced the recordings, the named decoders' files from the
 // earlier sweep would pass for printouts of the new recordings: they go.
 void RemoveEarlierDecodes(const fs::path& dir, const std::vector<std::string>& decoders) {
+  const std::vector<TRecording> recordings = ReadManifest(dir).recordings;
   for (const std::string& name : decoders)
-    for (const run::TRecording& r : run::ReadManifest(dir)) {
-      const run::TDecodePaths paths = run::DecodePaths(dir / platform::PathFromUtf8(name), r.id);
-      for (const fs::path& path : {paths.printout, paths.errors, paths.failedOutput, paths.record}) {
-        std::error_code ec;
-        fs::remove(path, ec);
-        if (ec) throw run::InputError(platform::Utf8FromPath(path) + ": cannot remove it: " + ec.message());
-      }
-    }
+    for (const TRecording& r : recordings) RemoveDecode(DecodePaths(InFolder(dir, name), r.id));
 }
 
 int RunAll(const TAllOptions& o) {
@@ -73,7 +67,7 @@ int RunAll(const TAllOptions& o) {
     return static_cast<int>(run::RunStatus::BadUsage);
   }
 
-  if (const TMakeStatus made = RunMake(o.make, std::cout, std::cerr); made != TMakeStatus::Ok)
+  if (const make::TMakeStatus made = make::RunMake(o.make, std::cout, std::cerr); made != make::TMakeStatus::Ok)
     return static_cast<int>(made);
   if (o.make.force) {
     try {
@@ -121,7 +115,7 @@ void AddAllCommand(CLI::App& app) {
       "2 bad options, or a folder, text or output that cannot be used; 3 some decodes failed or some\n"
       "printouts are missing (the report is written all the same); 130 interrupted by Ctrl-C (143:\n"
       "SIGTERM), and `varnock-sweep run` and `report` on DIR finish the work.");
-  AddMakeOptions(*all, options->make);
+  make::AddMakeOptions(*all, options->make);
   const std::vector<CLI::Option*> makeOptions = all->get_options();
   run::AddRunOptions(*all, options->run);
   report::AddReportOptions(*all, options->report);
@@ -133,7 +127,7 @@ void AddAllCommand(CLI::App& app) {
     };
     if (all->count("--suite") > 0)
       for (const CLI::Option* option : makeOptions)
-        if (option->count() > 0 && !GoesWithSuite(option->get_name()))
+        if (option->count() > 0 && !make::GoesWithSuite(option->get_name()))
           refuse("--suite fixes every setting: " + option->get_name() + " cannot be given with it");
     if (options->make.noAudio) refuse("--no-audio leaves the decoders nothing to decode");
     const int status = RunAll(*options);
@@ -141,4 +135,4 @@ void AddAllCommand(CLI::App& app) {
   });
 }
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::all

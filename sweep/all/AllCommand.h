@@ -5,10 +5,10 @@
 
 #include <CLI/CLI.hpp>
 
-namespace varnock::sweep {
+namespace varnock::sweep::all {
 
 // Adds the `all` subcommand; its callback ends the program's parse with
 // CLI::RuntimeError(status) unless the status is 0.
 void AddAllCommand(CLI::App& app);
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::all

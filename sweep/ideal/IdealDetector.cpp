@@ -1,4 +1,4 @@
-#include "IdealDetector.h"
+#include "ideal/IdealDetector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Limits.h"
+#include "ideal/Limits.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Lists.h"
+#include "make/Lists.h"
 
 #include <cmath>
 #include <locale>
@@ -6,7 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace varnock::sweep {
+#include "platform/UsageError.h"
+
+namespace varnock::sweep::make {
 namespace {
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
@@ -62,7 +64,7 @@ constexpr int kSnrDigits = 6;
 
 std::int64_t SnrValue(std::string_view text, std::string_view item) {
   const auto value = ParseFixed(text, kSnrDigits);
-  if (!value) throw std::invalid_argument("--snr: not a number of dB (at most 6 decimals): '" + std::string(item) + "'");
+  if (!value) throw platform::TUsageError("--snr: not a number of dB (at most 6 decimals): '" + std::string(item) + "'");
   return *value;
 }
 
@@ -72,7 +74,7 @@ std::vector<TSnr> ParseSnrList(std::string_view list) {
   std::vector<TSnr> snrs;
   auto add = [&](TSnr snr) {
     for (const TSnr& s : snrs)
-      if (s == snr) throw std::invalid_argument("--snr: " + SnrText(snr) + " is listed twice");
+      if (s == snr) throw platform::TUsageError("--snr: " + SnrText(snr) + " is listed twice");
     snrs.push_back(snr);
   };
   for (const std::string_view item : Split(list, ',')) {
@@ -87,11 +89,11 @@ std::vector<TSnr> ParseSnrList(std::string_view list) {
       const std::int64_t from = SnrValue(range[0], item), to = SnrValue(range[1], item),
                          step = SnrValue(range[2], item);
       if (step <= 0 || to < from)
-        throw std::invalid_argument("--snr: a range is FROM:TO:STEP with FROM <= TO and STEP > 0: '" + std::string(item) + "'");
-      if ((to - from) / step >= 10000) throw std::invalid_argument("--snr: more than 10000 values in '" + std::string(item) + "'");
+        throw platform::TUsageError("--snr: a range is FROM:TO:STEP with FROM <= TO and STEP > 0: '" + std::string(item) + "'");
+      if ((to - from) / step >= 10000) throw platform::TUsageError("--snr: more than 10000 values in '" + std::string(item) + "'");
       for (std::int64_t v = from; v <= to; v += step) add(v);
     } else {
-      throw std::invalid_argument("--snr: expected a number, FROM:TO:STEP or none: '" + std::string(item) + "'");
+      throw platform::TUsageError("--snr: expected a number, FROM:TO:STEP or none: '" + std::string(item) + "'");
     }
   }
   return snrs;
@@ -127,14 +129,14 @@ std::vector<TChannel> ParseChannelList(std::string_view list) {
       const auto delay = parts.size() == 2 ? ParseNumber(parts[0]) : std::nullopt;
       const auto spread = parts.size() == 2 ? ParseNumber(parts[1]) : std::nullopt;
       if (!delay || !spread)
-        throw std::invalid_argument("--channel: a custom channel is custom:DELAY_MS:SPREAD_HZ: '" + std::string(item) + "'");
+        throw platform::TUsageError("--channel: a custom channel is custom:DELAY_MS:SPREAD_HZ: '" + std::string(item) + "'");
       channel = {std::string(item), true, *delay, *spread};
     } else {
-      throw std::invalid_argument("--channel: unknown channel '" + std::string(item) +
+      throw platform::TUsageError("--channel: unknown channel '" + std::string(item) +
                                   "' (awgn, good, moderate, poor, flutter, noise, custom:DELAY_MS:SPREAD_HZ)");
     }
     for (const TChannel& c : channels)
-      if (c.name == channel.name) throw std::invalid_argument("--channel: " + c.name + " is listed twice");
+      if (c.name == channel.name) throw platform::TUsageError("--channel: " + c.name + " is listed twice");
     channels.push_back(channel);
   }
   return channels;
@@ -147,11 +149,11 @@ TRational ParseBaud(std::string_view text) {
   const std::size_t slash = text.find('/');
   if (slash != std::string_view::npos) {
     const auto num = ParseFixed(text.substr(0, slash), 0), den = ParseFixed(text.substr(slash + 1), 0);
-    if (!num || !den || *num <= 0 || *den <= 0) throw std::invalid_argument(message);
+    if (!num || !den || *num <= 0 || *den <= 0) throw platform::TUsageError(message);
     return MakeRational(static_cast<std::uint64_t>(*num), static_cast<std::uint64_t>(*den));
   }
   const auto micro = ParseFixed(text, 6);
-  if (!micro || *micro <= 0) throw std::invalid_argument(message);
+  if (!micro || *micro <= 0) throw platform::TUsageError(message);
   return MakeRational(static_cast<std::uint64_t>(*micro), 1000000);
 }
 
@@ -163,7 +165,7 @@ int ParseStopBits(std::string_view text) {
   if (text == "1") return 2;
   if (text == "1.5") return 3;
   if (text == "2") return 4;
-  throw std::invalid_argument("--stop-bits: expected 1, 1.5 or 2: '" + std::string(text) + "'");
+  throw platform::TUsageError("--stop-bits: expected 1, 1.5 or 2: '" + std::string(text) + "'");
 }
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -1,6 +1,6 @@
 #pragma once
 // The make step's command-line values: SNR and channel lists, the bit rate as a
-// fraction, stop bits. Each parser throws std::invalid_argument with the user's message.
+// fraction, stop bits. Each parser throws platform::TUsageError with the user's message.
 
 #include <cstdint>
 #include <optional>
@@ -11,7 +11,7 @@
 #include "signal/FskModulator.h"
 #include "signal/Recording.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 
 // An SNR in millionths of a dB, so lists and ranges step exactly; nullopt is "none".
 using TSnr = std::optional<std::int64_t>;
@@ -36,4 +36,4 @@ int ParseStopBits(std::string_view text);
 // it is not one.
 std::optional<double> ParseNumber(std::string_view text);
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -1,20 +1,23 @@
-#include "MakeCommand.h"
+#include "make/MakeCommand.h"
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
 
-#include "Manifest.h"
-#include "Platform.h"
-#include "Produce.h"
-#include "Suite.h"
-#include "TextFile.h"
+#include "folder/Files.h"
+#include "folder/Layout.h"
+#include "folder/Names.h"
+#include "folder/Remake.h"
+#include "make/Description.h"
+#include "make/Produce.h"
+#include "make/Suite.h"
+#include "platform/Platform.h"
+#include "platform/UsageError.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,10 +46,10 @@ TSignalSettings SignalSettings(const TMakeOptions& o) {
   s.keying.stopHalfBits = ParseStopBits(o.stopBits);
   s.keying.sampleRate = o.sampleRate;
   s.markHz = o.mark.value_or(kDefaults.markHz);
-  if (o.shift && !(*o.shift > 0)) throw std::invalid_argument("--shift must be positive");
+  if (o.shift && !(*o.shift > 0)) throw platform::TUsageError("--shift must be positive");
   if (o.space) {
     if (o.shift && *o.space - s.markHz != *o.shift)
-      throw std::invalid_argument("--space and --shift disagree: give one of them");
+      throw platform::TUsageError("--space and --shift disagree: give one of them");
     s.spaceHz = *o.space;
   } else {
     s.spaceHz = s.markHz + o.shift.value_or(kDefaults.spaceHz - kDefaults.markHz);
@@ -59,13 +62,6 @@ TSignalSettings SignalSettings(const TMakeOptions& o) {
   return s;
 }
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) throw std::runtime_error(path.string() + ": cannot write");
-}
-
 // The SNR below which white noise clips in 16-bit files now and then: where its RMS
 // reaches a fifth of full scale, so one sample in a million lies beyond full scale.
 double ClippingStartsBelow(double levelDbfs, int sampleRate, double bandwidthHz) {
@@ -76,41 +72,57 @@ double ClippingStartsBelow(double levelDbfs, int sampleRate, double bandwidthHz)
 }  // namespace
 
 TPlan MakePlan(const TMakeOptions& o) {
-  if (o.out.empty()) throw std::invalid_argument("--out: the folder is required");
+  if (o.out.empty()) throw platform::TUsageError("--out: the folder is required");
   TPlan plan;
   if (!o.suite.empty()) {
     if (!o.texts.empty() || !o.snr.empty())
-      throw std::invalid_argument("--suite fixes the texts, SNRs, channels and seeds: give none of them");
+      throw platform::TUsageError("--suite fixes the texts, SNRs, channels and seeds: give none of them");
     plan = SuitePlan(o.suite);
     // The suite is defined with every setting at its default; only the format may change.
   } else {
-    if (o.texts.empty()) throw std::invalid_argument("--text: give at least one text file (or --suite)");
-    if (o.snr.empty()) throw std::invalid_argument("--snr: give the SNRs, e.g. -15:10:1 or none");
-    if (o.seeds < 1 || o.seeds > 1000) throw std::invalid_argument("--seeds must be 1 to 1000");
+    if (o.texts.empty()) throw platform::TUsageError("--text: give at least one text file (or --suite)");
+    if (o.snr.empty()) throw platform::TUsageError("--snr: give the SNRs, e.g. -15:10:1 or none");
+    if (o.seeds < 1 || o.seeds > 1000) throw platform::TUsageError("--seeds must be 1 to 1000");
+    const std::uint64_t lastSeed = o.firstSeed + static_cast<std::uint64_t>(o.seeds - 1);
+    if (lastSeed < o.firstSeed)
+      throw platform::TUsageError("--first-seed: " + std::to_string(o.firstSeed) + " and " + std::to_string(o.seeds - 1) +
+                        " seeds after it go past the last seed, " + std::to_string(UINT64_MAX));
     plan.signal = SignalSettings(o);
     plan.snrBandwidthHz = o.snrBandwidth;
-    for (const std::string& path : o.texts) {
-      std::string bytes = ReadFileBytes(path);
-      try {
-        plan.texts.push_back(MakeText(platform::Utf8FromPath(platform::PathFromUtf8(path).stem()),
-                                      std::move(bytes), path, plan.signal));
-      } catch (const std::runtime_error& e) {
-        throw TNotEncodable(e.what());
-      }
-      for (std::size_t i = 0; i + 1 < plan.texts.size(); ++i)
-        if (plan.texts[i].name == plan.texts.back().name)
-          throw std::invalid_argument("--text: two texts are named " + plan.texts[i].name);
-    }
     std::vector<std::uint64_t> seeds;
     for (int i = 0; i < o.seeds; ++i) seeds.push_back(o.firstSeed + static_cast<std::uint64_t>(i));
     const std::vector<TSnr> snrs = ParseSnrList(o.snr);
     const std::vector<TChannel> channels = ParseChannelList(o.channel);
+    // The texts' names leave room in every recording id for the longest tail after them.
+    std::size_t longestTail = 0;
     for (const TChannel& channel : channels)
-      for (const TSnr& snr : snrs) CheckSettings(plan.signal, channel, {SnrDb(snr), plan.snrBandwidthHz});
+      for (const TSnr& snr : snrs) longestTail = std::max(longestTail, RecordingIdTail(channel, snr, lastSeed).size());
+    for (const std::string& path : o.texts) {
+      std::string bytes = platform::ReadFile(platform::PathFromUtf8(path));
+      const std::string name = TextName(platform::Utf8FromPath(platform::PathFromUtf8(path).stem()), longestTail);
+      try {
+        plan.texts.push_back(MakeText(name, std::move(bytes), path, plan.signal));
+      } catch (const std::runtime_error& e) {
+        throw TNotEncodable(e.what());
+      }
+      // One file in texts/ each, also where case does not count.
+      for (std::size_t i = 0; i + 1 < plan.texts.size(); ++i)
+        if (SameNameIgnoringCase(plan.texts[i].name, plan.texts.back().name))
+          throw platform::TUsageError("--text: two texts are named " + plan.texts[i].name +
+                            (plan.texts[i].name == name ? "" : " and " + name));
+    }
+    for (const TChannel& channel : channels)
+      for (const TSnr& snr : snrs) {
+        try {
+          CheckSettings(plan.signal, channel, {SnrDb(snr), plan.snrBandwidthHz});
+        } catch (const std::invalid_argument& e) {
+          throw platform::TUsageError(e.what());
+        }
+      }
     PlanRecordings(plan, channels, snrs, seeds);
   }
   if (!ParseFormat(o.format, plan.format))
-    throw std::invalid_argument("--format: expected wav, wav-float or flac: '" + o.format + "'");
+    throw platform::TUsageError("--format: expected wav, wav-float or flac: '" + o.format + "'");
   return plan;
 }
 
@@ -118,20 +130,16 @@ TMakeStatus RunMake(const TMakeOptions& options, std::ostream& out, std::ostream
   try {
     const TPlan plan = MakePlan(options);
     const fs::path dir = platform::PathFromUtf8(options.out);
-    const fs::path manifestPath = dir / kManifestName;
-    if (fs::exists(manifestPath) && !options.force)
-      throw std::runtime_error(manifestPath.string() + ": exists already (--force replaces it)");
-    fs::create_directories(dir / "texts");
-    if (!options.noAudio) fs::create_directories(dir / "audio");
-    for (const TText& text : plan.texts) WriteFile(dir / text.file, text.bytes);
+    const TEarlierSweep before = PrepareFolder(dir, options.force, !options.noAudio);
+    for (const TPlanText& text : plan.texts) WriteWhole(InFolder(dir, text.file), text.bytes);
 
     std::vector<TRecordingResult> results;
     std::uint64_t clippedTotal = 0, samplesTotal = 0;
     std::size_t clippedRecordings = 0;
     double seconds = 0;
+    const std::string extension(FileExtension(plan.format));
     for (const TRecordingPlan& recording : plan.recordings) {
-      const std::string path =
-          options.noAudio ? std::string() : (dir / "audio" / (recording.id + std::string(FileExtension(plan.format)))).string();
+      const std::string path = options.noAudio ? std::string() : platform::Utf8FromPath(InFolder(dir, AudioPath(recording.id, extension)));
       results.push_back(Produce(plan, recording, path));
       const TRecordingResult& r = results.back();
       if (r.clipped > 0) {
@@ -145,15 +153,15 @@ TMakeStatus RunMake(const TMakeOptions& options, std::ostream& out, std::ostream
       seconds += r.seconds;
     }
 
-    const std::string generator = std::string("varnock-sweep ") + VARNOCK_VERSION;
-    const fs::path partial = dir / "manifest.json.partial";
-    WriteFile(partial, ManifestJson(plan, results, generator).dump(2) + "\n");
-    fs::rename(partial, manifestPath);
+    const TManifest manifest = Describe(plan, results, std::string("varnock-sweep ") + VARNOCK_VERSION);
+    WriteManifest(dir, manifest);
+    ForgetChangedRecordings(dir, before, manifest.recordings);
 
     out << plan.recordings.size() << " recordings, " << samplesTotal << " samples ("
-        << static_cast<long long>(seconds + 0.5) << " s), manifest " << manifestPath.string();
+        << static_cast<long long>(seconds + 0.5) << " s), manifest " << platform::Utf8FromPath(ManifestPath(dir));
     if (clippedRecordings > 0) out << "; " << clippedTotal << " samples beyond full scale in " << clippedRecordings << " recordings";
     out << '\n';
+    if (const auto problem = platform::FlushProblem(out)) throw std::runtime_error("cannot write standard output: " + *problem);
     return TMakeStatus::Ok;
   } catch (const TNotEncodable& e) {
     err << kProgram << e.what() << '\n';
@@ -190,7 +198,17 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
                "seeds per setting: --first-seed, the next one, ... (default " + Number(o.seeds) + ")")
       ->type_name("N");
   c.add_option("--first-seed", o.firstSeed, "first seed (default " + std::to_string(o.firstSeed) + ")")
-      ->type_name("N");
+      ->type_name("N")
+      // Digits only, and no more than 64 bits hold: a sign or an overflow would become a
+      // seed the user never gave.
+      ->check(CLI::Validator(
+          [](const std::string& text) -> std::string {
+            const std::string last = std::to_string(UINT64_MAX);
+            const bool fits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+                              (text.size() < last.size() || (text.size() == last.size() && text <= last));
+            return fits ? "" : "'" + text + "' is not a whole number from 0 to " + last;
+          },
+          ""));
   c.add_option("--baud", o.baud,
                "bit rate: 45.45 (the 22 ms bit, 500/11), 50, 75, 100, any positive decimal or "
                "fraction N/D (default " + o.baud + ")")
@@ -259,4 +277,4 @@ void AddMakeCommand(CLI::App& app) {
   });
 }
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Plan.h"
+#include "make/Plan.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 
 // The options as given; MakePlan checks and converts them.
 struct TMakeOptions {
@@ -55,7 +55,7 @@ void AddMakeCommand(CLI::App& app);
 // Exit statuses of a make run.
 enum class TMakeStatus { Ok = 0, NotEncodable = 1, Failed = 2 };
 
-// The plan of a run. Throws std::invalid_argument for bad options, and
+// The plan of a run. Throws platform::TUsageError for bad options, and
 // std::runtime_error for an unreadable text or a character it cannot send (the
 // message says which; see TextNotEncodable).
 TPlan MakePlan(const TMakeOptions& options);
@@ -63,4 +63,4 @@ TPlan MakePlan(const TMakeOptions& options);
 // Runs make: messages to `err`, a summary to `out`.
 TMakeStatus RunMake(const TMakeOptions& options, std::ostream& out, std::ostream& err);
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

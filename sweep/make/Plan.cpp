@@ -1,31 +1,21 @@
-#include "Plan.h"
+#include "make/Plan.h"
 
 #include <stdexcept>
 
-#include "TextFile.h"
+#include "folder/Layout.h"
+#include "folder/Names.h"
+#include "platform/UsageError.h"
 #include "signal/Ita2Sender.h"
 #include "varnock/EncodedText.h"
 #include "varnock/Text.h"
 
-namespace varnock::sweep {
-namespace {
+namespace varnock::sweep::make {
 
-std::string SafeName(std::string name) {
-  for (char& c : name) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '.' || c == '-' || c == '_';
-    if (!keep) c = '-';
-  }
-  return name;
-}
-
-}  // namespace
-
-TText MakeText(const std::string& name, std::string bytes, const std::string& displayName,
-               const TSignalSettings& signal) {
-  TText text;
-  text.name = SafeName(name);
-  text.file = "texts/" + text.name + ".txt";
+TPlanText MakeText(const std::string& name, std::string bytes, const std::string& displayName,
+                   const TSignalSettings& signal) {
+  TPlanText text;
+  text.name = name;
+  text.file = TextPath(text.name);
   // Checked as the scorer encodes it; the sender refuses exactly the same characters.
   const TEncodedText checked = EncodeFileText(varnock::DecodeText(bytes, TTextEncoding::Detect));
   if (!checked) throw std::runtime_error(checked.failure->InFile(displayName));
@@ -34,10 +24,25 @@ TText MakeText(const std::string& name, std::string bytes, const std::string& di
   return text;
 }
 
+std::string TextName(const std::string& stem, std::size_t longestIdTail) {
+  // Room for ".txt" in texts/, and for the longest tail in an id; at least one byte, with
+  // which an id that is still too long is refused by RecordingId.
+  const std::size_t room = std::min(kMaxNameBytes - 4, kMaxNameBytes - std::min(longestIdTail, kMaxNameBytes - 1));
+  return SafeName(stem, room);
+}
+
+std::string RecordingIdTail(const TChannel& channel, const TSnr& snr, std::uint64_t seed) {
+  const std::string snrPart = snr ? "snr" + SnrText(snr) : "clean";
+  return "_" + channel.name + "_" + snrPart + "_seed" + std::to_string(seed);
+}
+
 std::string RecordingId(const std::string& text, const TChannel& channel, const TSnr& snr,
                         std::uint64_t seed) {
-  const std::string snrPart = snr ? "snr" + SnrText(snr) : "clean";
-  return SafeName(text + "_" + channel.name + "_" + snrPart + "_seed" + std::to_string(seed));
+  const std::string id = text + RecordingIdTail(channel, snr, seed);
+  if (id.size() > kMaxNameBytes)
+    throw platform::TUsageError("the recording id '" + SafeName(id.substr(0, 40)) + "...' would be longer than " +
+                      std::to_string(kMaxNameBytes) + " bytes: give the channel with fewer digits");
+  return SafeName(id);
 }
 
 void PlanRecordings(TPlan& plan, const std::vector<TChannel>& channels,
@@ -50,4 +55,4 @@ void PlanRecordings(TPlan& plan, const std::vector<TChannel>& channels,
               {RecordingId(plan.texts[t].name, channel, snr, seed), t, channel, snr, seed});
 }
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "Lists.h"
+#include "make/Lists.h"
 #include "signal/AudioFile.h"
 #include "signal/Recording.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 
-struct TText {
-  std::string name;         // file stem, used in recording ids
-  std::string file;         // its copy, relative to the output folder
+// A text to send, as the plan holds it (the core's TText is a text as compared).
+struct TPlanText {
+  std::string name;         // used in recording ids; the folder's naming rule holds
+  std::string file;         // its copy in the folder: texts/NAME.txt
   std::string bytes;        // the file as read
   std::vector<std::uint8_t> codes;  // sent codes, without the idle
 };
@@ -32,21 +33,32 @@ struct TPlan {
   TSignalSettings signal;
   double snrBandwidthHz = 3000;
   TAudioFormat format = TAudioFormat::Wav16;
-  std::vector<TText> texts;
+  std::vector<TPlanText> texts;
   std::vector<TRecordingPlan> recordings;
 };
 
-// A text from its file's bytes: `displayName` names the file in messages. Throws
+// A text from its file's bytes, named `name` (which the naming rule must let through;
+// see TextName): `displayName` names the file in messages. Throws
 // std::runtime_error("NAME:LINE:COL: Character not in Baudot table: 0xHH").
-TText MakeText(const std::string& name, std::string bytes, const std::string& displayName,
-               const TSignalSettings& signal);
+TPlanText MakeText(const std::string& name, std::string bytes, const std::string& displayName,
+                   const TSignalSettings& signal);
+
+// The name of a text file with stem `stem` in recording ids and in texts/: the folder's
+// naming rule applied, and cut short where needed, so that every id of the text (whose
+// longest tail after the name is `longestIdTail` bytes) stays within the rule's length.
+std::string TextName(const std::string& stem, std::size_t longestIdTail);
 
 // The recordings of every text x channel x SNR x seed, in that order of nesting.
 void PlanRecordings(TPlan& plan, const std::vector<TChannel>& channels,
                     const std::vector<TSnr>& snrs, const std::vector<std::uint64_t>& seeds);
 
-// "fox_poor_snr-12_seed2": only letters, digits and . _ - so it can name a file.
+// What follows the text's name in a recording id: "_poor_snr-12_seed2".
+std::string RecordingIdTail(const TChannel& channel, const TSnr& snr, std::uint64_t seed);
+
+// "fox_poor_snr-12_seed2": a name the folder's naming rule lets through. Throws
+// platform::TUsageError when it would be too long for it (a custom channel given with very
+// many digits).
 std::string RecordingId(const std::string& text, const TChannel& channel, const TSnr& snr,
                         std::uint64_t seed);
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -1,4 +1,4 @@
-#include "Produce.h"
+#include "make/Produce.h"
 
 #include <optional>
 #include <vector>
@@ -6,7 +6,7 @@
 #include "signal/AudioFile.h"
 #include "signal/Recording.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 
 TRecordingResult Produce(const TPlan& plan, const TRecordingPlan& recording, const std::string& path) {
   const std::vector<std::uint8_t> codes = CodesOnAir(plan.texts[recording.text].codes, plan.signal);
@@ -34,4 +34,4 @@ TRecordingResult Produce(const TPlan& plan, const TRecordingPlan& recording, con
   return result;
 }
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

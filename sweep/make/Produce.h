@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "Plan.h"
+#include "make/Plan.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 
 struct TRecordingResult {
   std::uint64_t samples = 0;
@@ -20,4 +20,4 @@ struct TRecordingResult {
 // `path` is not empty. Throws std::runtime_error for a file that cannot be written.
 TRecordingResult Produce(const TPlan& plan, const TRecordingPlan& recording, const std::string& path);
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -1,13 +1,15 @@
-#include "Suite.h"
+#include "make/Suite.h"
 
 #include <stdexcept>
 
-namespace varnock::sweep {
+#include "platform/UsageError.h"
+
+namespace varnock::sweep::make {
 
 bool IsSuite(std::string_view name) { return name == "standard"; }
 
 TPlan SuitePlan(std::string_view name) {
-  if (!IsSuite(name)) throw std::invalid_argument("--suite: unknown suite '" + std::string(name) + "' (standard)");
+  if (!IsSuite(name)) throw platform::TUsageError("--suite: unknown suite '" + std::string(name) + "' (standard)");
   TPlan plan;
   plan.suite = std::string(name);
   for (const std::string_view stem : {"ryry", "fox", "qso", "contest", "groups"}) {
@@ -33,4 +35,4 @@ TPlan SuitePlan(std::string_view name) {
   return plan;
 }
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "Plan.h"
+#include "make/Plan.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 
 // A text file of sweep/suite/, as built in.
 struct TSuiteFile {
@@ -27,4 +27,4 @@ inline constexpr std::uint64_t kSuiteNoiseSeeds = 20;
 bool IsSuite(std::string_view name);
 TPlan SuitePlan(std::string_view name);
 
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -1,10 +1,10 @@
-#include "Chart.h"
+#include "report/Chart.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Escape.h"
-#include "Format.h"
+#include "html/Escape.h"
+#include "report/Format.h"
 
 namespace varnock::sweep::report {
 namespace {

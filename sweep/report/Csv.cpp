@@ -1,8 +1,8 @@
 // The printouts' table as CSV: a header row, then one row per printout, fields quoted only
 // where they need it (RFC 4180), lines ended by LF. Rates in the digits a float needs.
 
-#include "Format.h"
-#include "Outputs.h"
+#include "report/Format.h"
+#include "report/Outputs.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -17,12 +17,11 @@ std::string Field(const std::string& text) {
 }  // namespace
 
 std::string CsvText(const TReport& report) {
-  std::string csv =
-      "decoder,recording,channel,snr_db,seed,chars,errors,cer,ber,extra,unknown,decode_seconds,status,"
-      "extra_per_sent,extra_per_minute\n";
+  std::string csv = std::string(kCsvSignature) +
+                    "chars,errors,cer,ber,extra,unknown,decode_seconds,status,extra_per_sent,extra_per_minute\n";
   for (const TPrintout& p : report.printouts) {
-    const run::TRecording& r = report.recordings[p.recording];
-    csv += Field(report.decoders[p.decoder]) + ',' + Field(r.id) + ',' + Field(r.channel) + ',' +
+    const TRecording& r = report.recordings[p.recording];
+    csv += Field(report.decoders[p.decoder]) + ',' + Field(r.id) + ',' + Field(r.channel.name) + ',' +
            (r.snrDb ? ShortNumber(*r.snrDb) : "") + ',' + (r.seed ? std::to_string(*r.seed) : "") + ',';
     const bool sent = !r.NoSignal();  // noise alone has no CER
     if (p.Scored())

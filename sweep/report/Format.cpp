@@ -1,4 +1,4 @@
-#include "Format.h"
+#include "report/Format.h"
 
 #include <cstdio>
 #include <locale>
@@ -164,14 +164,14 @@ std::string VerdictSummary(const TComparison& comparison, const std::string& cha
   return text;
 }
 
-std::optional<double> ExtraPerSent(const TPrintout& p, const run::TRecording& r) {
+std::optional<double> ExtraPerSent(const TPrintout& p, const TRecording& r) {
   if (!p.Scored() || r.NoSignal() || p.chars == 0) return std::nullopt;
   return static_cast<double>(p.extra) / static_cast<double>(p.chars);
 }
 
-std::optional<double> ExtraPerMinute(const TPrintout& p, const run::TRecording& r) {
-  if (!p.Scored() || !r.durationS || !(*r.durationS > 0)) return std::nullopt;
-  return static_cast<double>(p.extra) * 60 / *r.durationS;
+std::optional<double> ExtraPerMinute(const TPrintout& p, const TRecording& r) {
+  if (!p.Scored() || !r.durationSeconds || !(*r.durationSeconds > 0)) return std::nullopt;
+  return static_cast<double>(p.extra) * 60 / *r.durationSeconds;
 }
 
 std::string ChannelName(const std::string& channel) { return channel.empty() ? "-" : channel; }

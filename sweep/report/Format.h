@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Summary.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
 
@@ -63,8 +63,8 @@ std::string VerdictSummary(const TComparison& comparison, const std::string& cha
 
 // A printout's extra characters per sent character, and per minute of its recording;
 // nothing where they do not apply (not scored, nothing sent, no duration in the manifest).
-std::optional<double> ExtraPerSent(const TPrintout& p, const run::TRecording& r);
-std::optional<double> ExtraPerMinute(const TPrintout& p, const run::TRecording& r);
+std::optional<double> ExtraPerSent(const TPrintout& p, const TRecording& r);
+std::optional<double> ExtraPerMinute(const TPrintout& p, const TRecording& r);
 
 // A channel's name as tables show it ("-" for a manifest that names none).
 std::string ChannelName(const std::string& channel);

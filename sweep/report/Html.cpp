@@ -4,13 +4,13 @@
 
 #include <set>
 
-#include "Chart.h"
-#include "Comparison.h"
-#include "Escape.h"
-#include "Format.h"
-#include "LimitsPage.h"
-#include "Outputs.h"
-#include "Platform.h"
+#include "html/Comparison.h"
+#include "html/Escape.h"
+#include "platform/Platform.h"
+#include "report/Chart.h"
+#include "report/Format.h"
+#include "report/LimitsPage.h"
+#include "report/Outputs.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -57,7 +57,7 @@ void Intro(const TReport& report, std::string& page) {
   std::set<std::uint64_t> seeds;
   bool clean = false;
   std::size_t noise = 0;
-  for (const run::TRecording& r : report.recordings) {
+  for (const TRecording& r : report.recordings) {
     if (r.NoSignal()) {
       ++noise;
       continue;
@@ -258,8 +258,8 @@ void Printouts(const TReport& report, std::string& page) {
                   "Unknown", "Time", "Status"},
                  3);
   for (const TPrintout& p : report.printouts) {
-    const run::TRecording& r = report.recordings[p.recording];
-    page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel), true) +
+    const TRecording& r = report.recordings[p.recording];
+    page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel.name), true) +
             Cell(SnrText(r.snrDb)) + Cell(r.seed ? std::to_string(*r.seed) : "");
     const bool sent = !r.NoSignal();  // noise alone has no CER
     if (p.Scored())
@@ -281,8 +281,8 @@ void Printouts(const TReport& report, std::string& page) {
 std::string HtmlPage(const TReport& report) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
-      "<meta name=\"generator\" content=\"varnock-sweep\">\n<title>Decoder sweep: " +
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n" +
+      std::string(kHtmlSignature) + "\n<title>Decoder sweep: " +
       Escaped(platform::Utf8FromPath(report.dir)) + "</title>\n" + html::kStyle + "\n" + kExtraStyle +
       "\n</head>\n<body>\n<h1>Decoder sweep</h1>\n";
   Intro(report, page);

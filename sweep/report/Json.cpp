@@ -1,7 +1,7 @@
 // The whole report as one JSON document (format in docs/sweep-report.md).
 
-#include "Format.h"
-#include "Outputs.h"
+#include "report/Format.h"
+#include "report/Outputs.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -16,11 +16,11 @@ TJson Interval(const TInterval& interval) {
 }
 
 TJson Printout(const TReport& report, const TPrintout& p) {
-  const run::TRecording& r = report.recordings[p.recording];
+  const TRecording& r = report.recordings[p.recording];
   TJson j;
   j["decoder"] = report.decoders[p.decoder];
   j["recording"] = r.id;
-  j["channel"] = r.channel;
+  j["channel"] = r.channel.name;
   j["snr_db"] = Optional(r.snrDb);
   j["seed"] = r.seed ? TJson(*r.seed) : TJson();
   j["text"] = r.text;

@@ -1,4 +1,4 @@
-#include "Limits.h"
+#include "report/Limits.h"
 
 #include <cmath>
 #include <map>
@@ -12,8 +12,8 @@ namespace {
 template <typename T, typename F>
 std::optional<T> Shared(const TReport& report, const std::string& channel, F field) {
   std::optional<T> shared;
-  for (const run::TRecording& r : report.recordings) {
-    if (r.channel != channel || r.NoSignal()) continue;
+  for (const TRecording& r : report.recordings) {
+    if (r.channel.name != channel || r.NoSignal()) continue;
     const std::optional<T> value = field(r);
     if (!value || (shared && *shared != *value)) return std::nullopt;
     shared = value;
@@ -26,14 +26,14 @@ std::optional<T> Shared(const TReport& report, const std::string& channel, F fie
 TChannelLimit MakeLimit(const TReport& report, const std::string& channel) {
   TChannelLimit limit;
   limit.channel = channel;
-  limit.baud = Shared<double>(report, channel, [](const run::TRecording& r) {
-    return r.signal ? std::optional<double>(r.signal->baud) : std::nullopt;
+  limit.baud = Shared<double>(report, channel, [](const TRecording& r) {
+    return r.signal ? std::optional<double>(r.signal->Baud()) : std::nullopt;
   });
   // Clean recordings have no noise and so no bandwidth that matters.
   std::optional<double> bandwidth;
   bool mixed = false;
-  for (const run::TRecording& r : report.recordings)
-    if (r.channel == channel && r.snrDb && !r.NoSignal()) {
+  for (const TRecording& r : report.recordings)
+    if (r.channel.name == channel && r.snrDb && !r.NoSignal()) {
       mixed = mixed || !r.snrBandwidthHz || (bandwidth && *bandwidth != *r.snrBandwidthHz);
       bandwidth = r.snrBandwidthHz;
     }
@@ -41,12 +41,12 @@ TChannelLimit MakeLimit(const TReport& report, const std::string& channel) {
   if (limit.baud && limit.bandwidthHz && *limit.baud > 0 && *limit.bandwidthHz > 0)
     limit.ebN0MinusSnrDb = ideal::EbN0Db(0, *limit.bandwidthHz, *limit.baud);
 
-  const auto model = Shared<std::string>(report, channel, [](const run::TRecording& r) {
-    return r.channelModel.empty() ? std::nullopt : std::optional<std::string>(r.channelModel);
+  const auto model = Shared<std::string>(report, channel, [](const TRecording& r) {
+    return r.channel.model.empty() ? std::nullopt : std::optional<std::string>(r.channel.model);
   });
-  const auto delay = Shared<double>(report, channel, [](const run::TRecording& r) { return r.delayMs; });
-  const auto spread = Shared<double>(report, channel, [](const run::TRecording& r) { return r.spreadHz; });
-  const auto stop = Shared<double>(report, channel, [](const run::TRecording& r) {
+  const auto delay = Shared<double>(report, channel, [](const TRecording& r) { return std::optional<double>(r.channel.delayMs); });
+  const auto spread = Shared<double>(report, channel, [](const TRecording& r) { return std::optional<double>(r.channel.spreadHz); });
+  const auto stop = Shared<double>(report, channel, [](const TRecording& r) {
     return r.signal ? std::optional<double>(r.signal->stopBits) : std::nullopt;
   });
   if (model == "watterson" && delay && spread && stop && limit.baud)
@@ -86,7 +86,7 @@ std::vector<TFalsePrinting> CountFalsePrinting(const TReport& report) {
   std::vector<TFalsePrinting> all;
   std::map<double, std::size_t> levelIndex;  // noise level (SNR) -> position
   constexpr double kSilence = -1e300;        // the noise channel without an SNR: silence, first
-  for (const run::TRecording& r : report.recordings)
+  for (const TRecording& r : report.recordings)
     if (r.NoSignal()) levelIndex.emplace(r.snrDb.value_or(kSilence), 0);
   if (levelIndex.empty()) return all;
   std::size_t k = 0;
@@ -100,14 +100,14 @@ std::vector<TFalsePrinting> CountFalsePrinting(const TReport& report) {
       f.levels.push_back(n);
     }
     for (std::size_t r = 0; r < report.recordings.size(); ++r) {
-      const run::TRecording& recording = report.recordings[r];
+      const TRecording& recording = report.recordings[r];
       if (!recording.NoSignal()) continue;
       TNoisePrinting& n = f.levels[levelIndex.at(recording.snrDb.value_or(kSilence))];
       const TPrintout& p = PrintoutOf(report, d, r);
       for (TNoisePrinting* into : {&n, &f.all}) {
-        if (p.Scored() && recording.durationS) {
+        if (p.Scored() && recording.durationSeconds) {
           ++into->recordings;
-          into->seconds += *recording.durationS;
+          into->seconds += *recording.durationSeconds;
           into->printed += p.extra;
         } else {
           ++into->notScored;

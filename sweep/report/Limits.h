@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Summary.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
 

@@ -1,9 +1,9 @@
-#include "LimitsPage.h"
+#include "report/LimitsPage.h"
 
 #include <cmath>
 
-#include "Escape.h"
-#include "Format.h"
+#include "html/Escape.h"
+#include "report/Format.h"
 #include "ideal/Limits.h"
 
 namespace varnock::sweep::report {

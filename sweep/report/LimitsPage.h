@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Chart.h"
-#include "Summary.h"
+#include "report/Chart.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
 

@@ -4,10 +4,17 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 
-#include "Summary.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
+
+// What each file output holds near its start, by which a later report knows it may
+// replace it: the CSV's first columns, the JSON's format key, the page's generator mark.
+inline constexpr std::string_view kCsvSignature = "decoder,recording,channel,snr_db,seed,";
+inline constexpr std::string_view kJsonSignature = "\"format\": \"varnock-sweep-report\"";
+inline constexpr std::string_view kHtmlSignature = "<meta name=\"generator\" content=\"varnock-sweep\">";
 
 // The printouts' table, the curves, the crossings and the comparison, as plain text.
 void WriteTerminal(const TReport& report, std::ostream& out);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run/Manifest.h"
+#include "folder/Manifest.h"
 #include "varnock/Rates.h"
 #include "varnock/TextToBaudot.h"
 
@@ -47,18 +47,13 @@ struct TPrintout {
   bool Scored() const { return status == TPrintoutStatus::Decoded || status == TPrintoutStatus::ByHand; }
 };
 
-// The folders of DIR that hold a printout or a decode record for a recording of the
-// manifest, by name in byte order. Throws run::InputError when DIR cannot be listed.
-std::vector<std::string> FindDecoders(const std::filesystem::path& dir,
-                                      const std::vector<run::TRecording>& recordings);
-
 // The texts the recordings were sent with, by their path in the manifest, each encoded
-// as the scorer encodes the expected text. Throws run::InputError ("DIR/texts/x.txt:
+// as the scorer encodes the expected text. Throws TFolderError ("DIR/texts/x.txt:
 // problem") for a text that is missing, differs from its digest in the manifest, or has a
 // character without a Baudot code (FILE:LINE:COL, in the scorer's words), and for a
 // recording that names no text.
 std::map<std::string, TText> ReadSentTexts(const std::filesystem::path& dir,
-                                           const std::vector<run::TRecording>& recordings);
+                                           const std::vector<TRecording>& recordings);
 
 // The command that a decode record gives for the built-in ideal detector.
 inline constexpr const char* kIdealCommand = "ideal";
@@ -71,7 +66,7 @@ inline constexpr const char* kIdealCommand = "ideal";
 // sent character, extra otherwise. Runs on `jobs` threads (0: one per CPU), one printout
 // per thread at a time, each comparison on its thread alone.
 std::vector<TPrintout> ScorePrintouts(const std::filesystem::path& dir,
-                                      const std::vector<run::TRecording>& recordings,
+                                      const std::vector<TRecording>& recordings,
                                       const std::vector<std::string>& decoders,
                                       const std::map<std::string, TText>& texts, unsigned jobs);
 

@@ -1,20 +1,23 @@
-#include "ReportCommand.h"
+#include "report/ReportCommand.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 
-#include "Format.h"
-#include "Outputs.h"
-#include "Printouts.h"
-#include "Summary.h"
-#include "run/RunErrors.h"
-#include "Platform.h"
+#include "folder/Decodes.h"
+#include "folder/Files.h"
+#include "folder/Layout.h"
+#include "platform/Platform.h"
+#include "platform/UsageError.h"
+#include "platform/ReportFile.h"
+#include "report/Format.h"
+#include "report/Outputs.h"
+#include "report/Printouts.h"
+#include "report/Summary.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -29,70 +32,71 @@ constexpr const char* kDescription =
     "5 %, and a paired comparison of two decoders.";
 
 // Why an output must not go to `target`: it would replace the manifest, a text, a
-// recording or a printout, or another output of this run.
+// recording or a printout.
 std::string TargetProblem(const fs::path& target, const fs::path& dir, const std::vector<std::string>& decoders) {
   std::error_code ec;
   const fs::path file = fs::weakly_canonical(target, ec);
   if (ec) return {};
-  if (file == fs::weakly_canonical(dir / kManifestName, ec)) return "is the sweep's manifest";
-  std::vector<fs::path> inputs = {dir / "texts", dir / "audio"};
-  for (const std::string& d : decoders) inputs.push_back(dir / platform::PathFromUtf8(d));
+  if (file == fs::weakly_canonical(ManifestPath(dir), ec)) return "is the sweep's manifest";
+  std::vector<fs::path> inputs = {dir / kTextsFolder, dir / kAudioFolder};
+  for (const std::string& d : decoders) inputs.push_back(InFolder(dir, d));
   for (const fs::path& folder : inputs)
     if (file.parent_path() == fs::weakly_canonical(folder, ec)) return "is in " + platform::Utf8FromPath(folder) + ", an input";
   return {};
 }
 
-// Replaces `path` whole: written beside it, then renamed over it, so a failed write
-// leaves the old file as it was.
-void WriteWhole(const fs::path& path, const std::string& content) {
-  fs::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out << content;
-    out.close();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(partial, ignored);
-      throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write it");
-    }
+// Each file output, with what an earlier report of its kind holds, so that a rerun may
+// replace it.
+struct TOutput {
+  platform::TReportFile file;
+  std::string (*text)(const TReport&);
+};
+
+std::vector<TOutput> Outputs(const TReportOptions& options) {
+  std::vector<TOutput> outputs;
+  const auto add = [&outputs](const char* option, const std::string& name, std::string_view signature,
+                              std::string_view what, std::string (*text)(const TReport&)) {
+    if (!name.empty()) outputs.push_back({{option, name, name, signature, what}, text});
+  };
+  add("--csv", options.csv, kCsvSignature, "a CSV table written by varnock-sweep", CsvText);
+  add("--json", options.json, kJsonSignature, "a JSON report written by varnock-sweep", JsonText);
+  add("--html", options.html, kHtmlSignature, "a report page written by varnock-sweep", HtmlPage);
+  return outputs;
+}
+
+void CheckOutputs(const std::vector<TOutput>& outputs, const fs::path& dir, const std::vector<std::string>& decoders) {
+  std::vector<platform::TReportFile> files;
+  for (const TOutput& o : outputs) {
+    if (const std::string problem = TargetProblem(platform::PathFromUtf8(o.file.name), dir, decoders); !problem.empty())
+      throw platform::TUsageError(o.file.option + ": " + o.file.name + " " + problem);
+    files.push_back(o.file);
   }
-  std::error_code ec;
-  fs::rename(partial, path, ec);
-  if (ec) throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write it: " + ec.message());
+  if (const std::string problem = platform::ReportFilesProblem(files); !problem.empty())
+    throw platform::TUsageError(problem);
 }
 
 TReportStatus Run(const TReportOptions& options, std::ostream& out) {
   TReport report;
   report.dir = platform::PathFromUtf8(options.dir);
-  report.recordings = run::ReadManifest(report.dir);
+  report.recordings = ReadManifest(report.dir).recordings;
   report.decoders = options.decoders.empty() ? FindDecoders(report.dir, report.recordings) : options.decoders;
   if (report.decoders.empty())
-    throw run::InputError(options.dir + ": no printouts yet (`varnock-sweep run` writes them)");
+    throw TFolderError(options.dir + ": no printouts yet (`varnock-sweep run` writes them)");
   std::optional<std::pair<std::size_t, std::size_t>> compare;
   if (!options.compare.empty()) compare = ParseCompare(options.compare, report.decoders);
 
-  const std::pair<const std::string*, const char*> targets[] = {
-      {&options.html, "--html"}, {&options.csv, "--csv"}, {&options.json, "--json"}};
-  for (const auto& [path, option] : targets) {
-    if (path->empty()) continue;
-    if (const std::string problem = TargetProblem(platform::PathFromUtf8(*path), report.dir, report.decoders); !problem.empty())
-      throw run::UsageError(std::string(option) + ": " + *path + " " + problem);
-    for (const auto& [other, otherOption] : targets)
-      if (other != path && *other == *path)
-        throw run::UsageError(std::string(option) + " and " + otherOption + " name the same file");
-  }
+  const std::vector<TOutput> outputs = Outputs(options);
+  CheckOutputs(outputs, report.dir, report.decoders);
 
   const auto texts = ReadSentTexts(report.dir, report.recordings);
   report.printouts = ScorePrintouts(report.dir, report.recordings, report.decoders, texts, options.jobs);
   Summarise(report, compare);
 
   WriteTerminal(report, out);
-  out.flush();
-  if (!options.csv.empty()) WriteWhole(platform::PathFromUtf8(options.csv), CsvText(report));
-  if (!options.json.empty()) WriteWhole(platform::PathFromUtf8(options.json), JsonText(report));
-  if (!options.html.empty()) WriteWhole(platform::PathFromUtf8(options.html), HtmlPage(report));
-  if (!out) throw std::runtime_error("cannot write standard output");
+  const auto outputProblem = platform::FlushProblem(out);
+  // Each written whole or not at all: a failure leaves an earlier report as it was.
+  for (const TOutput& o : outputs) platform::WriteReportFile(o.file, o.text(report));
+  if (outputProblem) throw std::runtime_error("cannot write standard output: " + *outputProblem);
   return NotScored(report) > 0 ? TReportStatus::NotAllScored : TReportStatus::Ok;
 }
 
@@ -113,6 +117,10 @@ std::string Wrapped(const std::string& text, std::size_t width) {
 
 }  // namespace
 
+void CheckReportOutputs(const TReportOptions& options, const std::vector<std::string>& decoders) {
+  CheckOutputs(Outputs(options), platform::PathFromUtf8(options.dir), decoders);
+}
+
 std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders) {
   const auto index = [&](const std::string& name) -> std::optional<std::size_t> {
     const auto it = std::find(decoders.begin(), decoders.end(), name);
@@ -122,13 +130,13 @@ std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const 
   for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', comma + 1)) {
     const auto a = index(text.substr(0, comma)), b = index(text.substr(comma + 1));
     if (a && b) {
-      if (*a == *b) throw run::UsageError("--compare: give two different decoders");
+      if (*a == *b) throw platform::TUsageError("--compare: give two different decoders");
       return {*a, *b};
     }
   }
   std::string known;
   for (const std::string& d : decoders) known += (known.empty() ? "" : ", ") + d;
-  throw run::UsageError("--compare: '" + text + "' is not two of the decoders in the folder, A,B (" +
+  throw platform::TUsageError("--compare: '" + text + "' is not two of the decoders in the folder, A,B (" +
                         (known.empty() ? std::string("none") : known) + ")");
 }
 
@@ -159,7 +167,7 @@ void AddReportOptions(CLI::App& command, TReportOptions& o) {
 TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::ostream& err) {
   try {
     return Run(options, out);
-  } catch (const std::exception& e) {  // UsageError, InputError, a file not written
+  } catch (const std::exception& e) {  // platform::TUsageError, TFolderError, a file not written
     err << kProgram << e.what() << '\n';
     return TReportStatus::BadUsage;
   }

@@ -40,8 +40,13 @@ void AddReportCommand(CLI::App& app);
 // Runs the report: the tables to `out`, messages to `err`.
 TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::ostream& err);
 
+// Refuses (platform::TUsageError) --html, --csv and --json where the report would replace a file
+// of the sweep folder options.dir, a file that is no earlier report of its kind, or one
+// another. `report` checks before scoring; `all` before it makes anything.
+void CheckReportOutputs(const TReportOptions& options, const std::vector<std::string>& decoders);
+
 // "A,B" as the indices of two different decoders among `decoders`; a name may itself hold
-// a comma. Throws run::UsageError otherwise.
+// a comma. Throws platform::TUsageError otherwise.
 std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders);
 
 // How the report computes what it shows, for the help of the commands that write one.

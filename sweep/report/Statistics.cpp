@@ -1,11 +1,11 @@
-#include "Statistics.h"
+#include "report/Statistics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
-#include "signal/Random.h"
+#include "common/Random.h"
 
 namespace varnock::sweep::report {
 namespace {

@@ -67,7 +67,7 @@ struct TPair {
   std::int64_t extraB = 0;
 };
 
-// How the bootstrap draws. The generator is the sweep's xoshiro256** (sweep/signal/Random.h),
+// How the bootstrap draws. The generator is the sweep's xoshiro256** (sweep/common/Random.h),
 // started afresh at `seed` for every comparison, so a report is the same on every run
 // and machine and a point's result does not depend on the other points.
 struct TBootstrapSettings {

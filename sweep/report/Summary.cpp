@@ -1,9 +1,9 @@
-#include "Summary.h"
+#include "report/Summary.h"
 
 #include <algorithm>
 #include <map>
 
-#include "Limits.h"
+#include "report/Limits.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -15,8 +15,8 @@ TGroups GroupBySnr(const TReport& report, const std::string& channel) {
   std::map<double, std::vector<std::size_t>> bySnr;
   std::vector<std::size_t> clean;
   for (std::size_t r = 0; r < report.recordings.size(); ++r) {
-    const run::TRecording& recording = report.recordings[r];
-    if (recording.channel != channel || recording.NoSignal()) continue;
+    const TRecording& recording = report.recordings[r];
+    if (recording.channel.name != channel || recording.NoSignal()) continue;
     if (recording.snrDb)
       bySnr[*recording.snrDb].push_back(r);
     else
@@ -78,10 +78,10 @@ void Summarise(TReport& report, std::optional<std::pair<std::size_t, std::size_t
   report.channels.clear();
   std::optional<std::optional<double>> bandwidth;  // of the first recording with noise
   bool mixed = false;
-  for (const run::TRecording& r : report.recordings) {
+  for (const TRecording& r : report.recordings) {
     if (r.NoSignal()) continue;  // no signal, no curve: see FalsePrinting
-    if (std::find(report.channels.begin(), report.channels.end(), r.channel) == report.channels.end())
-      report.channels.push_back(r.channel);
+    if (std::find(report.channels.begin(), report.channels.end(), r.channel.name) == report.channels.end())
+      report.channels.push_back(r.channel.name);
     if (!r.snrDb) continue;  // a clean recording has no noise to measure
     if (!bandwidth)
       bandwidth = r.snrBandwidthHz;

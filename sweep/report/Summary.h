@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "Printouts.h"
-#include "Statistics.h"
+#include "folder/Manifest.h"
 #include "ideal/Limits.h"
-#include "run/Manifest.h"
+#include "report/Printouts.h"
+#include "report/Statistics.h"
 
 namespace varnock::sweep::report {
 
@@ -106,7 +106,7 @@ struct TComparison {
 
 struct TReport {
   std::filesystem::path dir;
-  std::vector<run::TRecording> recordings;
+  std::vector<TRecording> recordings;
   std::vector<std::string> decoders;
   std::vector<std::string> channels;  // in the manifest's order
   std::vector<TPrintout> printouts;   // decoder by decoder, in the manifest's order

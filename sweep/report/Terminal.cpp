@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "Format.h"
-#include "Outputs.h"
+#include "report/Format.h"
+#include "report/Outputs.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -52,8 +52,8 @@ void Printouts(const TReport& report, std::ostream& out) {
                     "Unknown", "Time", "Status"},
                    "lllrrrrrrrrrl");
   for (const TPrintout& p : report.printouts) {
-    const run::TRecording& r = report.recordings[p.recording];
-    std::vector<std::string> row = {report.decoders[p.decoder], r.id, ChannelName(r.channel), SnrText(r.snrDb),
+    const TRecording& r = report.recordings[p.recording];
+    std::vector<std::string> row = {report.decoders[p.decoder], r.id, ChannelName(r.channel.name), SnrText(r.snrDb),
                                     r.seed ? std::to_string(*r.seed) : "-"};
     if (p.Scored()) {
       // Noise alone has no CER: nothing was sent.

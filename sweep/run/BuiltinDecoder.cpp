@@ -1,9 +1,9 @@
-#include "BuiltinDecoder.h"
+#include "run/BuiltinDecoder.h"
 
 #include <algorithm>
 
-#include "IdealBuiltin.h"
-#include "RunErrors.h"
+#include "run/IdealBuiltin.h"
+#include "platform/UsageError.h"
 #include "fldigi/FldigiDecoder.h"
 
 namespace varnock::sweep::run {
@@ -30,11 +30,11 @@ TBuiltinOptions ParseOptions(std::string_view name, std::string_view text) {
     const std::string_view item = text.substr(from, comma - from);
     const size_t equals = item.find('=');
     if (equals == std::string_view::npos || equals == 0 || equals + 1 == item.size())
-      throw UsageError("--decoder: " + std::string(name) + ": '" + std::string(item) +
+      throw platform::TUsageError("--decoder: " + std::string(name) + ": '" + std::string(item) +
                        "' is not KEY=VALUE (options are KEY=VALUE,KEY=VALUE)");
     const std::string key(item.substr(0, equals));
     if (std::any_of(options.begin(), options.end(), [&](const auto& o) { return o.first == key; }))
-      throw UsageError("--decoder: " + std::string(name) + ": the option '" + key + "' is given twice");
+      throw platform::TUsageError("--decoder: " + std::string(name) + ": the option '" + key + "' is given twice");
     options.emplace_back(key, std::string(item.substr(equals + 1)));
     from = comma + 1;
   }

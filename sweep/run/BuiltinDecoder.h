@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "SignalSettings.h"
+#include "folder/Manifest.h"
 
 namespace varnock::sweep::run {
 
@@ -26,7 +26,7 @@ namespace varnock::sweep::run {
 struct TBuiltinRecording {
   std::string id;
   std::filesystem::path audio;  // absolute
-  TSignalSettings signal;
+  TSignalDescription signal;
 };
 
 // When a decode must give up: its time limit, and the run being interrupted.
@@ -76,7 +76,7 @@ class BuiltinUnavailable : public std::runtime_error {
 using TBuiltinOptions = std::vector<std::pair<std::string, std::string>>;
 
 // The built-in decoder that `command` names ("fldigi", "fldigi:afc=off,squelch=3",
-// "ideal"), or nothing when `command` is a shell command. Throws UsageError for a bad
+// "ideal"), or nothing when `command` is a shell command. Throws platform::TUsageError for a bad
 // option, naming the decoder.
 std::shared_ptr<const BuiltinDecoderKind> ParseBuiltinDecoder(std::string_view command);
 

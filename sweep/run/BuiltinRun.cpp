@@ -1,22 +1,15 @@
-#include "BuiltinRun.h"
+#include "run/BuiltinRun.h"
 
-#include <fstream>
-
-#include "Interrupt.h"
-#include "Platform.h"
+#include "folder/Files.h"
+#include "folder/Layout.h"
+#include "platform/Interrupt.h"
+#include "platform/Platform.h"
 
 namespace varnock::sweep::run {
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-void WriteWhole(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  out.close();
-  if (!out) throw std::runtime_error(platform::Utf8FromPath(path) + ": cannot write");
-}
 
 std::string Seconds(double seconds) {
   char text[32];
@@ -36,16 +29,17 @@ bool DecodeWithBuiltin(const RunOptions& options, BuiltinInstances& instances, c
                        const TRecording& recording, const TDecodePaths& paths, TDecodeRecord& r) {
   r.decoder = decoder.name;
   r.recording = recording.id;
+  r.recordingSha256 = recording.sha256;
   r.command = decoder.command;
   r.started = UtcNow();
   const auto start = Clock::now();
   const TDecodeLimits limits{start + std::chrono::duration_cast<Clock::duration>(
                                          std::chrono::duration<double>(options.timeoutSeconds)),
-                             [] { return InterruptSignal() != 0; }};
+                             [] { return platform::InterruptSignal() != 0; }};
 
   TBuiltinResult result;
   std::error_code ec;
-  const fs::path audio = fs::absolute(options.dir / platform::PathFromUtf8(recording.file), ec);
+  const fs::path audio = fs::absolute(InFolder(options.dir, recording.file), ec);
   if (ec || !fs::is_regular_file(audio, ec)) {
     result.failure = "cannot start: the recording is missing: " + platform::Utf8FromPath(audio);
   } else if (!recording.signal) {
@@ -68,17 +62,14 @@ bool DecodeWithBuiltin(const RunOptions& options, BuiltinInstances& instances, c
   // As for a command: the record goes last, so a decode is either whole or still to do.
   std::string log = result.log;
   if (!r.ok()) log += r.failure + '\n';
-  WriteWhole(PartialPath(paths.errors), log);
-  MoveIntoPlace(PartialPath(paths.errors), paths.errors);
+  WriteWhole(paths.errors, log);
   if (r.ok()) {
-    WriteWhole(PartialPath(paths.printout), result.printout);
-    MoveIntoPlace(PartialPath(paths.printout), paths.printout);
-    fs::remove(paths.failedOutput, ec);
+    WriteWhole(paths.printout, result.printout);
+    RemoveFile(paths.failedOutput);
   } else if (!result.printout.empty()) {
-    WriteWhole(PartialPath(paths.failedOutput), result.printout);
-    MoveIntoPlace(PartialPath(paths.failedOutput), paths.failedOutput);
+    WriteWhole(paths.failedOutput, result.printout);
   } else {
-    fs::remove(paths.failedOutput, ec);
+    RemoveFile(paths.failedOutput);
   }
   WriteDecodeRecord(paths.record, r);
   return true;

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "BuiltinDecoder.h"
-#include "DecodeRecord.h"
-#include "Manifest.h"
-#include "RunOptions.h"
+#include "folder/Decodes.h"
+#include "folder/Manifest.h"
+#include "run/BuiltinDecoder.h"
+#include "run/RunOptions.h"
 
 namespace varnock::sweep::run {
 

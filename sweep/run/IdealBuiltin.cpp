@@ -1,12 +1,12 @@
-#include "IdealBuiltin.h"
+#include "run/IdealBuiltin.h"
 
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "Platform.h"
-#include "RunErrors.h"
+#include "platform/Platform.h"
+#include "platform/UsageError.h"
 #include "ideal/IdealDetector.h"
-#include "make/Lists.h"
+#include "signal/FskModulator.h"
 #include "signal/AudioFile.h"
 
 namespace varnock::sweep::run {
@@ -16,16 +16,10 @@ class IdealDecoder : public BuiltinDecoder {
  public:
   TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits&) override {
     TBuiltinResult result;
-    const TSignalSettings& s = recording.signal;
+    const TSignalDescription& s = recording.signal;
     ideal::TIdealSettings settings{s.sentMarkHz, s.sentSpaceHz, {}};
-    try {
-      // The exact rate: a decimal approximation would let the bits drift off their windows.
-      if (s.baudFraction.empty()) throw std::invalid_argument("the manifest gives no exact bit rate (baud_fraction)");
-      settings.keying.baud = ParseBaud(s.baudFraction);
-    } catch (const std::invalid_argument&) {
-      result.failure = "the manifest's bit rate is not NUM/DEN: '" + s.baudFraction + "'";
-      return result;
-    }
+    // The exact rate: a decimal approximation would let the bits drift off their windows.
+    settings.keying.baud = MakeRational(s.baudNumerator, s.baudDenominator);
     settings.keying.stopHalfBits = static_cast<int>(std::lround(2 * s.stopBits));
     if (settings.keying.stopHalfBits < 2 || settings.keying.stopHalfBits > 4 || 2 * s.stopBits != settings.keying.stopHalfBits) {
       result.failure = "the manifest's stop bits are not 1, 1.5 or 2";
@@ -55,7 +49,7 @@ class IdealDecoder : public BuiltinDecoder {
         {"detector", "non-coherent, energy at each tone over each bit, the bit timing known"},
         {"mark_hz", settings.markHz},
         {"space_hz", settings.spaceHz},
-        {"baud_fraction", RationalText(settings.keying.baud)},
+        {"baud_fraction", s.BaudFraction()},
         {"stop_bits", settings.keying.stopHalfBits / 2.0},
         {"unshift_on_space", s.unshiftOnSpace},
         {"sample_rate", settings.keying.sampleRate}}.dump();
@@ -72,7 +66,7 @@ class IdealKind : public BuiltinDecoderKind {
 
 std::shared_ptr<const BuiltinDecoderKind> MakeIdealDecoder(const TBuiltinOptions& options) {
   if (!options.empty())
-    throw UsageError("--decoder: ideal takes no options ('" + options.front().first +
+    throw platform::TUsageError("--decoder: ideal takes no options ('" + options.front().first +
                      "'): it knows the recording's settings from the manifest");
   return std::make_shared<IdealKind>();
 }

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "BuiltinDecoder.h"
+#include "run/BuiltinDecoder.h"
 
 namespace varnock::sweep::run {
 
-// Throws UsageError for any option.
+// Throws platform::TUsageError for any option.
 std::shared_ptr<const BuiltinDecoderKind> MakeIdealDecoder(const TBuiltinOptions& options);
 
 }  // namespace varnock::sweep::run

@@ -1,4 +1,4 @@
-#include "RunCommand.h"
+#include "run/RunCommand.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,16 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#ifdef _WIN32
-#include <io.h>
-#include <stdio.h>
-#else
-#include <unistd.h>
-#endif
-
-#include "RunDecoders.h"
-#include "RunErrors.h"
-#include "RunOptions.h"
+#include "platform/Platform.h"
+#include "platform/UsageError.h"
+#include "run/RunDecoders.h"
+#include "run/RunOptions.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -67,11 +61,7 @@ constexpr const char* kFooter =
     "  130  interrupted by Ctrl-C (143: SIGTERM); a rerun finishes the work";
 
 bool StderrIsTerminal() {
-#ifdef _WIN32
-  if (_isatty(_fileno(stderr)) == 0) return false;
-#else
-  if (isatty(STDERR_FILENO) == 0) return false;
-#endif
+  if (!platform::IsTerminal(2)) return false;
   // A terminal that cannot move the cursor would show every redraw of the bar.
   const char* term = std::getenv("TERM");
   return !(term && std::string_view(term) == "dumb");
@@ -80,7 +70,7 @@ bool StderrIsTerminal() {
 int Run(const TRunCommandLine& line) {
   const TShard shard = line.shard.empty() ? TShard{} : ParseShard(line.shard);
   if (line.list) {
-    if (!line.decoders.empty()) throw UsageError("--list cannot be combined with --decoder");
+    if (!line.decoders.empty()) throw platform::TUsageError("--list cannot be combined with --decoder");
     return ListMissing(line.dir, *line.list, shard, std::cout, std::cerr);
   }
   RunOptions options;
@@ -103,15 +93,15 @@ void AddRunOptions(CLI::App& command, TRunCommandLine& line) {
   command.add_option("-j,--jobs", line.jobs, "Decodes at once (default: one per CPU)")
       ->type_name("N")
       ->check(CLI::Range(1u, 4096u));
-  command.add_option("--timeout", line.timeoutSeconds, "Time limit per decode (default: 600)")
+  command.add_option("--timeout", line.timeoutSeconds, "Time limit per decode (default: 600; at most 1000000000)")
       ->type_name("SECONDS")
       ->check(CLI::Validator(
           [](const std::string& text) -> std::string {
             double seconds = 0;
             return CLI::detail::lexical_cast(text, seconds) && std::isfinite(seconds) &&
-                           seconds > 0
+                           seconds > 0 && seconds <= kMaxTimeoutSeconds
                        ? ""
-                       : "'" + text + "' is not a positive number of seconds";
+                       : "'" + text + "' is not a positive number of seconds up to 1000000000 (31 years)";
           },
           ""));
   command.add_flag("--retry-failed", line.retryFailed,
@@ -121,7 +111,7 @@ void AddRunOptions(CLI::App& command, TRunCommandLine& line) {
 int RunCommandLine(const TRunCommandLine& line) {
   try {
     return Run(line);
-  } catch (const std::exception& e) {  // UsageError, or the system refusing something
+  } catch (const std::exception& e) {  // platform::TUsageError, or the system refusing something
     std::cerr << "varnock-sweep run: " << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "RunOptions.h"
+#include "run/RunOptions.h"
 
 namespace varnock::sweep::run {
 

@@ -1,4 +1,4 @@
-#include "RunDecoders.h"
+#include "run/RunDecoders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,15 +13,17 @@
 #include <thread>
 #include <vector>
 
-#include "BuiltinRun.h"
-#include "DecodeRecord.h"
-#include "Interrupt.h"
-#include "Manifest.h"
-#include "Process.h"
-#include "Progress.h"
-#include "RunErrors.h"
-#include "ShellCommand.h"
-#include "Platform.h"
+#include "folder/Decodes.h"
+#include "folder/Files.h"
+#include "folder/Layout.h"
+#include "folder/Manifest.h"
+#include "platform/Interrupt.h"
+#include "platform/Platform.h"
+#include "platform/Process.h"
+#include "platform/UsageError.h"
+#include "run/BuiltinRun.h"
+#include "run/Progress.h"
+#include "run/ShellCommand.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -41,6 +43,7 @@ struct TJob {
   size_t decoder;
   const TRecording* recording;
   TDecodePaths paths;
+  bool ofAnotherRecording;  // files of an earlier recording lie there: they go first
 };
 
 enum class Outcome { Decoded, Failed, Interrupted };
@@ -72,6 +75,12 @@ std::string Seconds(double seconds) {
 void RemoveQuietly(const fs::path& path) {
   std::error_code ec;
   fs::remove(path, ec);
+}
+
+void MoveIntoPlace(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) throw std::runtime_error(platform::Utf8FromPath(to) + ": cannot save: " + ec.message());
 }
 
 // The last line that says something in a decoder's standard error, cut short, to show
@@ -128,6 +137,7 @@ class Runner {
   Outcome Decode(const TJob& job, const TDecoder& decoder, BuiltinInstances& instances,
                  TDecodeRecord& r) const {
     const TDecodePaths& paths = job.paths;
+    if (job.ofAnotherRecording) RemoveDecode(paths);
     if (decoder.builtin) {
       if (!DecodeWithBuiltin(options_, instances, decoder, *job.recording, paths, r)) return Outcome::Interrupted;
       return r.ok() ? Outcome::Decoded : Outcome::Failed;
@@ -136,13 +146,14 @@ class Runner {
     const fs::path errorsPartial = PartialPath(paths.errors);
     r.decoder = decoder.name;
     r.recording = job.recording->id;
+    r.recordingSha256 = job.recording->sha256;
     r.command = decoder.command;
     r.started = UtcNow();
     const auto start = Clock::now();
 
     std::error_code ec;
     // Absolute, so that a decoder that changes its working folder still finds it.
-    const fs::path wav = fs::absolute(options_.dir / platform::PathFromUtf8(job.recording->file), ec);
+    const fs::path wav = fs::absolute(InFolder(options_.dir, job.recording->file), ec);
     const bool takesPath = TakesWavPath(decoder.command);
     std::string startProblem;
     if (ec || !fs::is_regular_file(wav, ec)) {
@@ -157,10 +168,10 @@ class Runner {
       r.shellCommand = decoder.command;
     }
 
-    std::optional<TProcessEnd> end;
+    std::optional<platform::TProcessEnd> end;
     if (startProblem.empty()) {
       try {
-        Process process(r.shellCommand,
+        platform::TProcess process(r.shellCommand,
                         {takesPath ? std::nullopt : std::optional<fs::path>(wav),
                          printoutPartial, errorsPartial});
         const auto deadline =
@@ -171,7 +182,7 @@ class Runner {
               std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
           end = process.Wait(std::clamp(left, std::chrono::milliseconds(0), kWaitSlice));
           if (end) break;
-          if (InterruptSignal()) {
+          if (platform::InterruptSignal()) {
             process.Kill();
             RemoveQuietly(printoutPartial);
             RemoveQuietly(errorsPartial);
@@ -183,7 +194,7 @@ class Runner {
             break;
           }
         }
-      } catch (const ProcessError& e) {
+      } catch (const platform::TProcessError& e) {
         startProblem = e.what();
       }
     }
@@ -224,27 +235,13 @@ class Runner {
   const RunOptions& options_;
 };
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // A decoder's folder must not be one the recordings or their texts live in: their .txt
-// files would read as printouts. Compared without case for Windows and macOS.
-void CheckNoClash(const std::vector<TDecoder>& decoders,
-                  const std::vector<TRecording>& recordings) {
-  for (const TDecoder& decoder : decoders) {
-    const std::string name = Lower(decoder.name);
-    for (const TRecording& r : recordings) {
-      for (const std::string* file : {&r.file, &r.text}) {
-        const fs::path path = platform::PathFromUtf8(*file);
-        if (!file->empty() && Lower(platform::Utf8FromPath(*path.begin())) == name)
-          throw UsageError("--decoder: the name '" + decoder.name +
-                           "' is a folder of the recordings (" + *file + "); choose another");
-      }
-    }
-  }
+// files would read as printouts.
+void CheckNoClash(const std::vector<TDecoder>& decoders, const std::vector<TRecording>& recordings) {
+  for (const TDecoder& decoder : decoders)
+    if (const auto clash = RecordingsFolderClash(decoder.name, recordings))
+      throw platform::TUsageError("--decoder: the name '" + decoder.name + "' is a folder of the recordings (" + *clash +
+                        "); choose another");
 }
 
 std::string Summary(const TDecoder& decoder, const TTally& t, const TShard& shard) {
@@ -282,17 +279,17 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
   std::vector<fs::path> decoderDirs;
   try {
     CheckRunOptions(options);
-    recordings = ReadManifest(options.dir);
+    recordings = ReadManifest(options.dir).recordings;
     CheckNoClash(options.decoders, recordings);
     for (const TDecoder& decoder : options.decoders) {
-      decoderDirs.push_back(options.dir / platform::PathFromUtf8(decoder.name));
+      decoderDirs.push_back(InFolder(options.dir, decoder.name));
       std::error_code ec;
       fs::create_directories(decoderDirs.back(), ec);
       if (ec || !fs::is_directory(decoderDirs.back()))
-        throw InputError(platform::Utf8FromPath(decoderDirs.back()) + ": cannot make the decoder's folder" +
+        throw TFolderError(platform::Utf8FromPath(decoderDirs.back()) + ": cannot make the decoder's folder" +
                          (ec ? ": " + ec.message() : ""));
     }
-  } catch (const std::runtime_error& e) {  // UsageError, InputError
+  } catch (const std::runtime_error& e) {  // platform::TUsageError, TFolderError
     err << kProgram << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }
@@ -306,11 +303,12 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     for (size_t d = 0; d < options.decoders.size(); ++d) {
       TTally& tally = tallies[d];
       ++tally.selected;
-      TJob job{d, &recordings[r], DecodePaths(decoderDirs[d], recordings[r].id)};
-      const TDecodeStatus status = LookUpDecode(job.paths);
-      if (status.state == DecodeState::Done) {
+      TJob job{d, &recordings[r], DecodePaths(decoderDirs[d], recordings[r].id), false};
+      const TDecodeFound found = FindDecode(job.paths, recordings[r]);
+      job.ofAnotherRecording = found.ofAnotherRecording;
+      if (found.state == TDecodeState::Printed) {
         ++tally.before;
-      } else if (status.state == DecodeState::FailedBefore && !options.retryFailed) {
+      } else if (found.state == TDecodeState::Failed && !options.retryFailed) {
         ++tally.failedBefore;
       } else {
         ++tally.toDo;
@@ -319,7 +317,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     }
   }
 
-  const InterruptCatcher catcher;
+  const platform::TInterruptCatcher catcher;
   Progress progress(err, options.progressBar, jobs.size());
   const Runner runner(options);
   std::mutex mutex;
@@ -333,7 +331,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     workers.emplace_back([&] {
       BuiltinInstances instances;  // stopped when this worker ends
       for (;;) {
-        if (InterruptSignal()) break;
+        if (platform::InterruptSignal()) break;
         const size_t i = next++;
         if (i >= jobs.size()) break;
         TResult result = runner.Run(jobs[i], instances);
@@ -379,7 +377,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     err << Summary(options.decoders[d], tallies[d], options.shard) << '\n';
     anyFailed = anyFailed || tallies[d].failed > 0 || tallies[d].failedBefore > 0;
   }
-  if (const int signal = InterruptSignal()) {
+  if (const int signal = platform::InterruptSignal()) {
     size_t ended = 0;
     for (const TTally& t : tallies) ended += t.decoded + t.failed;
     const size_t notStarted = jobs.size() - ended - stopped;
@@ -397,23 +395,28 @@ int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std:
   try {
     CheckDecoderName(name);
     if (shard.index < 1 || shard.index > shard.count)
-      throw UsageError("--shard: K must be from 1 to N");
-    recordings = ReadManifest(dir);
+      throw platform::TUsageError("--shard: K must be from 1 to N");
+    recordings = ReadManifest(dir).recordings;
   } catch (const std::runtime_error& e) {
     err << kProgram << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }
-  const fs::path decoderDir = dir / platform::PathFromUtf8(name);
+  const fs::path decoderDir = InFolder(dir, name);
   size_t selected = 0, missing = 0;
+  std::string list;
   for (size_t r = 0; r < recordings.size(); ++r) {
     if (!shard.Takes(r)) continue;
     ++selected;
-    if (LookUpDecode(DecodePaths(decoderDir, recordings[r].id)).state == DecodeState::Done)
+    if (FindDecode(DecodePaths(decoderDir, recordings[r].id), recordings[r]).state == TDecodeState::Printed)
       continue;
     ++missing;
-    out << recordings[r].id << '\t' << recordings[r].file << '\n';
+    list += recordings[r].id + '\t' + recordings[r].file + '\n';
   }
-  out.flush();
+  out << list;
+  if (const auto problem = platform::FlushProblem(out)) {
+    err << kProgram << "cannot write standard output: " << *problem << '\n';
+    return static_cast<int>(RunStatus::BadUsage);
+  }
   err << name << ": " << missing << " of " << selected << " recordings lack a printout\n";
   return static_cast<int>(RunStatus::Ok);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // `varnock-sweep run`: every decoder on every recording of a sweep folder, in parallel, with
 // a time limit per decode, losing nothing. Each decode leaves its own files in DIR/NAME/
-// (see DecodeRecord.h), written under a partial name and renamed when it ends, so:
+// (see folder/Decodes.h), written under a partial name and renamed when it ends, so:
 //  - a rerun does only what is missing: a recording that has a printout is done (decoded,
 //    or saved by hand); one whose decode failed before is kept as failed, and only
 //    --retry-failed (RunOptions::retryFailed) decodes it again;
@@ -15,7 +15,7 @@
 #include <ostream>
 #include <string>
 
-#include "RunOptions.h"
+#include "run/RunOptions.h"
 
 namespace varnock::sweep::run {
 

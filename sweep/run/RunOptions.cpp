@@ -1,12 +1,12 @@
-#include "RunOptions.h"
+#include "run/RunOptions.h"
 
 #include <charconv>
 #include <cmath>
 #include <set>
 
-#include "BuiltinDecoder.h"
-#include "RunErrors.h"
-#include "SafeName.h"
+#include "folder/Names.h"
+#include "run/BuiltinDecoder.h"
+#include "platform/UsageError.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -25,18 +25,18 @@ bool ParseCount(std::string_view text, unsigned& value) {
 
 void CheckDecoderName(std::string_view name) {
   if (const auto problem = NameProblem(name))
-    throw UsageError("the decoder name '" + std::string(name) + "' " + *problem +
+    throw platform::TUsageError("the decoder name '" + std::string(name) + "' " + *problem +
                      "; it names the decoder's folder, so use letters, digits, '-', '_'");
 }
 
 TDecoder ParseDecoder(std::string_view given) {
   const size_t equals = given.find('=');
   if (equals == std::string_view::npos)
-    throw UsageError("--decoder: '" + std::string(given) + "' is not NAME='COMMAND'");
+    throw platform::TUsageError("--decoder: '" + std::string(given) + "' is not NAME='COMMAND'");
   TDecoder decoder{std::string(given.substr(0, equals)), std::string(given.substr(equals + 1))};
   CheckDecoderName(decoder.name);
   if (decoder.command.find_first_not_of(" \t") == std::string::npos)
-    throw UsageError("--decoder: the command of '" + decoder.name + "' is empty");
+    throw platform::TUsageError("--decoder: the command of '" + decoder.name + "' is empty");
   decoder.builtin = ParseBuiltinDecoder(decoder.command);
   return decoder;
 }
@@ -47,25 +47,26 @@ TShard ParseShard(std::string_view text) {
   if (slash == std::string_view::npos || !ParseCount(text.substr(0, slash), shard.index) ||
       !ParseCount(text.substr(slash + 1), shard.count) || shard.index < 1 ||
       shard.index > shard.count)
-    throw UsageError("--shard: '" + std::string(text) +
+    throw platform::TUsageError("--shard: '" + std::string(text) +
                      "' is not K/N with whole numbers 1 <= K <= N (such as 2/4)");
   return shard;
 }
 
 void CheckRunOptions(const RunOptions& options) {
-  if (options.decoders.empty()) throw UsageError("no decoder: give --decoder NAME='COMMAND'");
+  if (options.decoders.empty()) throw platform::TUsageError("no decoder: give --decoder NAME='COMMAND'");
   std::set<std::string> names;
   for (const TDecoder& decoder : options.decoders) {
     CheckDecoderName(decoder.name);
     if (!names.insert(decoder.name).second)
-      throw UsageError("--decoder: the name '" + decoder.name + "' is given twice");
+      throw platform::TUsageError("--decoder: the name '" + decoder.name + "' is given twice");
     if (decoder.command.find_first_not_of(" \t") == std::string::npos)
-      throw UsageError("--decoder: the command of '" + decoder.name + "' is empty");
+      throw platform::TUsageError("--decoder: the command of '" + decoder.name + "' is empty");
   }
-  if (!std::isfinite(options.timeoutSeconds) || options.timeoutSeconds <= 0)
-    throw UsageError("--timeout: give a positive number of seconds");
+  if (!std::isfinite(options.timeoutSeconds) || options.timeoutSeconds <= 0 ||
+      options.timeoutSeconds > kMaxTimeoutSeconds)
+    throw platform::TUsageError("--timeout: give a positive number of seconds, at most 1000000000");
   if (options.shard.index < 1 || options.shard.index > options.shard.count)
-    throw UsageError("--shard: K must be from 1 to N");
+    throw platform::TUsageError("--shard: K must be from 1 to N");
 }
 
 }  // namespace varnock::sweep::run

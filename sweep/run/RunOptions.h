@@ -47,20 +47,24 @@ struct RunOptions {
 };
 
 inline constexpr double kDefaultTimeoutSeconds = 600;
+// The longest time limit. A deadline is a point of the steady clock, which counts
+// nanoseconds in 64 bits (about 292 years from when the machine started): 1e9 s (31 years)
+// always fits beyond the time now, where 1e10 s would wrap round and end every decode at once.
+inline constexpr double kMaxTimeoutSeconds = 1e9;
 
-// "NAME=COMMAND", split at the first '='. Throws UsageError for a missing '=', a bad NAME,
-// an empty COMMAND or a built-in decoder with a bad option.
+// "NAME=COMMAND", split at the first '='. Throws platform::TUsageError for a missing '=',
+// a bad NAME, an empty COMMAND or a built-in decoder with a bad option.
 TDecoder ParseDecoder(std::string_view given);
 
-// "K/N" in plain decimal digits, 1 <= K <= N. Throws UsageError otherwise.
+// "K/N" in plain decimal digits, 1 <= K <= N. Throws platform::TUsageError otherwise.
 TShard ParseShard(std::string_view text);
 
-// Throws UsageError naming the first problem: no decoder, a decoder name that is not a
-// safe folder name or is given twice, a time limit that is not a positive number of
-// seconds, a shard out of range.
+// Throws platform::TUsageError naming the first problem: no decoder, a decoder name that
+// is not a safe folder name or is given twice, a time limit that is not a positive number
+// of seconds up to kMaxTimeoutSeconds, a shard out of range.
 void CheckRunOptions(const RunOptions& options);
 
-// Throws UsageError when `name` cannot be a decoder's folder.
+// Throws platform::TUsageError when `name` cannot be a decoder's folder.
 void CheckDecoderName(std::string_view name);
 
 }  // namespace varnock::sweep::run

@@ -1,4 +1,4 @@
-#include "ShellCommand.h"
+#include "run/ShellCommand.h"
 
 namespace varnock::sweep::run {
 

@@ -7,15 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Platform.h"
+
 namespace varnock::sweep::run {
 
 enum class ShellKind { Posix, Windows };
 
-#ifdef _WIN32
-inline constexpr ShellKind kHostShell = ShellKind::Windows;
-#else
-inline constexpr ShellKind kHostShell = ShellKind::Posix;
-#endif
+// The shell that platform::TProcess runs a command with.
+inline constexpr ShellKind kHostShell = platform::kWindows ? ShellKind::Windows : ShellKind::Posix;
 
 // Where COMMAND takes the recording's path; without it the recording is its standard input.
 inline constexpr std::string_view kWavPlaceholder = "{wav}";

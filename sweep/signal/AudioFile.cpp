@@ -1,4 +1,4 @@
-#include "AudioFile.h"
+#include "signal/AudioFile.h"
 
 #ifdef _WIN32
 #include <windows.h>  // sndfile.h declares sf_wchar_open with it
@@ -10,7 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 namespace varnock::sweep {
 

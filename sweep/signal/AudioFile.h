@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Quantise.h"
-#include "Sha256.h"
+#include "signal/Quantise.h"
+#include "common/Sha256.h"
 
 namespace varnock::sweep {
 

@@ -1,4 +1,4 @@
-#include "DeterministicMath.h"
+#include "signal/DeterministicMath.h"
 
 #include <cmath>
 #include <limits>

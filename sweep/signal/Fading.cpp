@@ -1,8 +1,8 @@
-#include "Fading.h"
+#include "signal/Fading.h"
 
 #include <cmath>
 
-#include "DeterministicMath.h"
+#include "signal/DeterministicMath.h"
 
 namespace varnock::sweep {
 

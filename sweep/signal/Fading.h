@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "Random.h"
+#include "signal/Gaussian.h"
 
 namespace varnock::sweep {
 

@@ -1,4 +1,4 @@
-#include "FskModulator.h"
+#include "signal/FskModulator.h"
 
 #include <limits>
 #include <numeric>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "DeterministicMath.h"
+#include "signal/DeterministicMath.h"
 
 namespace varnock::sweep {
 

@@ -1,4 +1,4 @@
-#include "Ita2Sender.h"
+#include "signal/Ita2Sender.h"
 
 #include "varnock/BaudotTable.h"
 #include "varnock/TextToBaudot.h"

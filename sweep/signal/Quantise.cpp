@@ -1,4 +1,4 @@
-#include "Quantise.h"
+#include "signal/Quantise.h"
 
 #include <cmath>
 

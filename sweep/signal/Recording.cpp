@@ -1,10 +1,10 @@
-#include "Recording.h"
+#include "signal/Recording.h"
 
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "DeterministicMath.h"
+#include "signal/DeterministicMath.h"
 
 namespace varnock::sweep {
 namespace {

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Fading.h"
-#include "FskModulator.h"
-#include "Ita2Sender.h"
-#include "Random.h"
+#include "signal/Fading.h"
+#include "signal/FskModulator.h"
+#include "signal/Ita2Sender.h"
+#include "signal/Gaussian.h"
 
 namespace varnock::sweep {
 

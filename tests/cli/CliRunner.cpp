@@ -69,6 +69,12 @@ CliResult Scratch::RunWithInputFile(const std::vector<std::string>& args,
   return Spawn(args, inputFile, {}, Stdout::File);
 }
 
+CliResult Scratch::RunWithStdinPipe(const std::vector<std::string>& args,
+                                    std::string_view stdinBytes) const {
+  const std::string bytes(stdinBytes);
+  return Spawn(args, "", {}, Stdout::File, -1, false, -1, &bytes);
+}
+
 CliResult Scratch::RunWithFileSizeLimit(const std::vector<std::string>& args, long bytes,
                                         bool ignoreSignal) const {
   Write(".stdin", "");
@@ -82,7 +88,8 @@ CliResult Scratch::RunWithMemoryLimit(const std::vector<std::string>& args, long
 
 CliResult Scratch::Spawn(const std::vector<std::string>& args, const std::string& inputFile,
                          const std::map<std::string, std::string>& env, Stdout stdoutTo,
-                         long fileSizeLimit, bool ignoreFileSizeSignal, long memoryLimit) const {
+                         long fileSizeLimit, bool ignoreFileSizeSignal, long memoryLimit,
+                         const std::string* stdinPipe) const {
   // Plain files for the streams: no pipes to drain, so no deadlock on big output.
   const auto in = path_ / inputFile;
   const auto out = path_ / ".stdout";
@@ -99,12 +106,16 @@ CliResult Scratch::Spawn(const std::vector<std::string>& args, const std::string
   for (std::string& e : envStrings) envp.push_back(e.data());
   envp.push_back(nullptr);
 
-  int pipeFds[2] = {-1, -1};
+  int pipeFds[2] = {-1, -1}, inFds[2] = {-1, -1};
   if (stdoutTo == Stdout::ClosedPipe) Check(pipe(pipeFds) == 0 ? 0 : errno, "pipe");
+  if (stdinPipe) Check(pipe2(inFds, O_CLOEXEC) == 0 ? 0 : errno, "pipe");
   posix_spawn_file_actions_t actions;
   Check(posix_spawn_file_actions_init(&actions), "posix_spawn_file_actions_init");
   posix_spawn_file_actions_addchdir_np(&actions, path_.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+  if (stdinPipe)
+    posix_spawn_file_actions_adddup2(&actions, inFds[0], 0);
+  else
+    posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
   switch (stdoutTo) {
     case Stdout::File:
       posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -151,6 +162,20 @@ CliResult Scratch::Spawn(const std::vector<std::string>& args, const std::string
     close(pipeFds[1]);
   }
   posix_spawn_file_actions_destroy(&actions);
+  if (stdinPipe) {
+    close(inFds[0]);
+    // What the tool does not read is dropped: a write to a pipe it closed fails (EPIPE,
+    // SIGPIPE ignored meanwhile) instead of ending the test.
+    const Handler pipeSignal = std::signal(SIGPIPE, SIG_IGN);
+    for (std::size_t done = 0; rc == 0 && done < stdinPipe->size();) {
+      const ssize_t n = write(inFds[1], stdinPipe->data() + done, stdinPipe->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    close(inFds[1]);
+    std::signal(SIGPIPE, pipeSignal);
+  }
   Check(rc, "posix_spawn " VARNOCK_CLI_PATH);
 
   int wstatus = 0;

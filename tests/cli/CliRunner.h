@@ -9,6 +9,16 @@
 
 namespace varnock::cli::test {
 
+// Whether these tests run under AddressSanitizer, which reserves more address space than
+// any memory limit a test sets (though the tool under test need not be built with it).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 struct CliResult {
   int status = -1;  // exit status; -1 when the process did not exit normally
   int signal = 0;   // the signal that ended it, if one did
@@ -44,6 +54,9 @@ class Scratch {
                 Stdout stdoutTo = Stdout::File) const;
   // The same, with standard input read from a file of the folder.
   CliResult RunWithInputFile(const std::vector<std::string>& args, const std::string& inputFile) const;
+  // The same, with `stdinBytes` on standard input through a pipe (which, unlike a file,
+  // can be read only once).
+  CliResult RunWithStdinPipe(const std::vector<std::string>& args, std::string_view stdinBytes) const;
   // The same, with files it writes limited to `bytes` (RLIMIT_FSIZE): past it the tool is
   // killed by SIGXFSZ, as an interrupted write would be, or with `ignoreSignal` its write
   // fails with EFBIG.
@@ -56,7 +69,7 @@ class Scratch {
   CliResult Spawn(const std::vector<std::string>& args, const std::string& inputFile,
                   const std::map<std::string, std::string>& env, Stdout stdoutTo,
                   long fileSizeLimit = -1, bool ignoreFileSizeSignal = false,
-                  long memoryLimit = -1) const;
+                  long memoryLimit = -1, const std::string* stdinPipe = nullptr) const;
 
   std::filesystem::path path_;
 };

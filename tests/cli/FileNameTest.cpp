@@ -1,6 +1,7 @@
 // File names: UTF-8 ones with letters beyond ASCII are opened and shown as they are (on
 // Windows through the wide-character API); names that are not UTF-8, or that hold a line
-// end, read the same, escaped, on one line, in the table, the messages, JSON and the page.
+// end, read the same, escaped, on one line, in the table, the messages and the page; JSON
+// holds the name as it is, and that escaped form beside it.
 
 #include <gtest/gtest.h>
 
@@ -41,12 +42,20 @@ TEST(CliFileNames, OddNamesShowTheSameEscapedFormEverywhere) {
   EXPECT_EQ(page.find(latin1), std::string::npos);
   EXPECT_EQ(page.find(twoLines), std::string::npos);
 
+  // JSON holds the name itself (a byte that is not UTF-8 as U+FFFD), and the form the
+  // table shows beside it.
   const CliResult json = dir.Run({"--json", "expected.txt", latin1, twoLines, bad});
   const auto doc = nlohmann::json::parse(json.out);  // valid UTF-8, or this throws
-  EXPECT_EQ(doc.at("received").at(0).at("file"), latin1Shown);
-  EXPECT_EQ(doc.at("received").at(1).at("file"), twoLinesShown);
-  EXPECT_EQ(doc.at("received").at(2).at("file"), badShown);
-  EXPECT_EQ(doc.at("received").at(2).at("error"), badShown + ":1:3: Character not in Baudot table: 0x40");
+  const auto& received = doc.at("received");
+  EXPECT_EQ(received.at(0).at("file"), "d\xEF\xBF\xBDsseldorf.txt");
+  EXPECT_EQ(received.at(0).at("displayName"), latin1Shown);
+  EXPECT_EQ(received.at(1).at("file"), twoLines);
+  EXPECT_EQ(received.at(1).at("displayName"), twoLinesShown);
+  EXPECT_EQ(received.at(2).at("file"), "bad\t\xEF\xBF\xBD.txt");
+  EXPECT_EQ(received.at(2).at("displayName"), badShown);
+  EXPECT_EQ(received.at(2).at("error"), badShown + ":1:3: Character not in Baudot table: 0x40");
+  EXPECT_FALSE(doc.at("expected").contains("displayName")) << "a plain name has no second form";
+  EXPECT_NE(json.out.find("\"two\\nlines.txt\""), std::string::npos) << json.out;
 }
 
 TEST(CliFileNames, NamesBeyondAsciiAreOpenedAndShownAsTheyAre) {

@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 
 #include <filesystem>
 
@@ -111,6 +118,49 @@ TEST_F(CliReportTarget, WritesThroughASymbolicLinkToAReport) {
   ASSERT_EQ(dir.Run({"--html", "latest.html", "expected.txt", "decoder-a.txt"}).status, 0);
   EXPECT_TRUE(fs::is_symlink(dir.path() / "latest.html"));
   EXPECT_NE(ReadFile(dir.path() / "sub" / "real.html").find("decoder-a.txt"), std::string::npos);
+}
+
+// A device or a FIFO is written into, as `> target` would, and stays what it is: a node
+// replaced by a plain file would break whatever else uses it (as root: /dev/null).
+TEST_F(CliReportTarget, WritesIntoADeviceOrFifoAndNeverReplacesIt) {
+  const fs::path null = dir.path() / "null", full = dir.path() / "full";
+  if (mknod(null.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0 || mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make device nodes here: " << std::strerror(errno);
+  fs::create_symlink("null", dir.path() / "null-link");
+  const auto isDevice = [](const fs::path& p) { return fs::is_character_file(p) && !fs::is_symlink(p); };
+  const std::string line = "Chars: 20     Errs: 1     CER: 0.0500     BER: 0.0102\n";
+
+  for (const char* target : {"null", "null-link"}) {
+    SCOPED_TRACE(target);
+    const CliResult r = dir.Run({"--html", target, "expected.txt", "decoder-b.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, line);
+    EXPECT_TRUE(isDevice(null)) << "null is no longer a device";
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "null-link"));
+  }
+
+  // A device that takes nothing: the usual output, then the reason, status 2.
+  const CliResult r = dir.Run({"--html", "full", "expected.txt", "decoder-b.txt"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, line);
+  EXPECT_EQ(r.err, "varnock-cli: full: cannot write: No space left on device\n");
+  EXPECT_TRUE(isDevice(full)) << "full is no longer a device";
+
+  // A FIFO: its reader gets the page. Opened for reading first, so that neither side
+  // waits for the other; the page fits in the pipe's buffer.
+  const fs::path fifo = dir.path() / "page.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const CliResult piped = dir.Run({"--html", "page.fifo", "expected.txt", "decoder-b.txt"});
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  std::string page;
+  char chunk[4096];
+  for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) page.append(chunk, static_cast<std::size_t>(n));
+  close(reader);
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u) << page.substr(0, 200);
+  EXPECT_NE(page.find("</html>"), std::string::npos);
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO is no longer one";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@ struct PairCase {
   const char* expected;
   const char* received;
   const char* line;
+  const char* err = "";
 };
 
 // Names the case in test output instead of dumping its bytes.
@@ -21,7 +22,10 @@ const PairCase kPairs[] = {
     {"OneGarbledLetter", "RYRY\n", "RYTY\n", "Chars: 4     Errs: 1     CER: 0.2500     BER: 0.0559"},
     {"OneDroppedLetter", "ABC", "AC", "Chars: 3     Errs: 1     CER: 0.3333     BER: 0.0779"},
     {"NothingReceived", "ABC", "", "Chars: 3     Errs: 3     CER: 1.0000     BER: 1.0000"},
-    {"NothingExpected", "", "RYRY", "Chars: 0     Errs: 0     CER: 0.0000     BER: 0.0000"},
+    // Nothing to count: the line stands, and a warning says why every CER is 0.
+    {"NothingExpected", " \r\n | \n", "RYRY", "Chars: 0     Errs: 0     CER: 0.0000     BER: 0.0000",
+     "varnock-cli: warning: expected.txt has no character to count (spaces, line ends and shift glyphs do not "
+     "count), so every CER is 0\n"},
     // A lost LTRS shift: the figures on the same codes are no error.
     {"FiguresForLetters", "THE QUICK BROWN FOX\r\n", "THE 178:( ?492, FOX\r\n",
      "Chars: 16     Errs: 0     CER: 0.0000     BER: 0.0000"},
@@ -40,7 +44,7 @@ TEST_P(PairTest, PrintsExactlyTheSummaryLine) {
   const CliResult r = dir.Run({"expected.txt", "received.txt"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, std::string(c.line) + "\n");
-  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.err, c.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cli, PairTest, testing::ValuesIn(kPairs),

@@ -41,5 +41,40 @@ TEST(CliUnknownReceived, AnErrorByDefaultAGarbleOrExtraWhenAsked) {
   EXPECT_EQ(dir.Run({"--unknown-received", "maybe", "expected.txt", "bell.txt"}).status, 2);
 }
 
+// A printed character that is itself a mark, or the backslash, or a control character, is
+// shown as \xHH: the marks around it read one way only.
+TEST(CliUnknownReceived, PrintedMarkCharactersAreEscapedInDiff) {
+  const struct {
+    const char* name;
+    const char* received;
+    const char* marked;
+  } cases[] = {
+      {"ExtraAngleBrackets", "AB<>C", "AB<\\x3C\\x3E>C\n"},
+      {"GarbledAsAMark", "A]C", "A[B>\\x5D]C\n"},
+      {"EveryMark", "A[]{}~BC", "A<\\x5B\\x5D\\x7B\\x7D\\x7E>BC\n"},
+      {"Backslash", "A\\x3CBC", "A<\\x5Cx3C>BC\n"},
+      {"ControlCharacters", "A\tB\x1B[0mC", "A<\\x09>B<\\x1B\\x5B0m>C\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch dir;
+    dir.Write("expected.txt", "ABC");
+    dir.Write("received.txt", c.received);
+    const CliResult r = dir.Run({"--unknown-received", "garbled", "--diff", "expected.txt", "received.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_GE(lines.size(), 2u) << r.out;
+    EXPECT_EQ(lines[1] + "\n", c.marked) << r.out;
+  }
+
+  // In colour the marks are no characters: only control characters need escaping there.
+  Scratch dir;
+  dir.Write("expected.txt", "ABC");
+  dir.Write("received.txt", "AB<\x1B>C");
+  const CliResult colour =
+      dir.Run({"--unknown-received", "garbled", "--diff", "--color", "always", "expected.txt", "received.txt"});
+  EXPECT_NE(colour.out.find("AB\x1b[90m<\\x1B>\x1b[0mC"), std::string::npos) << colour.out;
+}
+
 }  // namespace
 }  // namespace varnock::cli::test

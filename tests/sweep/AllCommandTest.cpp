@@ -70,6 +70,8 @@ TEST(AllCommand, FailedDecodesAreReportedWithStatusThree) {
 
 TEST(AllCommand, RefusesBadOptionsBeforeMakingAnything) {
   TTempDir dir;
+  test::WriteBytes(dir / "notes.txt", "my notes\n");
+  const std::string notes = (dir / "notes.txt").string(), same = (dir / "same.out").string();
   const std::pair<std::vector<std::string>, const char*> cases[] = {
       {{}, "give at least one --decoder"},
       {{"--decoder", "nocommand"}, "is not NAME='COMMAND'"},
@@ -79,6 +81,9 @@ TEST(AllCommand, RefusesBadOptionsBeforeMakingAnything) {
       {{"--decoder", "a=cat", "--timeout", "0"}, "--timeout"},
       {{"--decoder", "a=cat", "--no-audio"}, "--no-audio leaves the decoders nothing to decode"},
       {{"--decoder", "a=cat", "--suite", "standard"}, "--suite fixes every setting"},
+      // Outputs that the report would refuse, hours of decoding later.
+      {{"--decoder", "a=cat", "--html", notes}, "exists and is not a report page written by varnock-sweep"},
+      {{"--decoder", "a=cat", "--csv", same, "--json", (dir / "." / "same.out").string()}, "name the same file"},
   };
   for (const auto& [more, says] : cases) {
     const test::TRun all = RunSweep(AllArgs(dir, more));
@@ -86,6 +91,7 @@ TEST(AllCommand, RefusesBadOptionsBeforeMakingAnything) {
     EXPECT_NE(all.err.find(says), std::string::npos) << all.err;
     EXPECT_FALSE(fs::exists(dir / "sweep")) << says;
   }
+  EXPECT_EQ(test::ReadBytes(dir / "notes.txt"), "my notes\n");
 }
 
 TEST(AllCommand, HelpListsTheOptionsOfTheThreeSteps) {

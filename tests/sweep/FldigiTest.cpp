@@ -58,7 +58,12 @@ std::map<pid_t, std::string> Children(pid_t pid) {
     const fs::directory_entry& entry = *it;
     const std::string name = entry.path().filename();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = test::ReadBytes(entry.path() / "stat");
+    std::string stat;
+    try {
+      stat = test::ReadBytes(entry.path() / "stat");
+    } catch (const std::exception&) {  // the process ended between the listing and the read
+      continue;
+    }
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
     pid_t parent = 0;
@@ -211,7 +216,8 @@ TEST(Fldigi, CtrlCEndsEveryFldigiAndXvfbTheRunStarted) {
   Background run({"run", sweep.string(), "--decoder", "f=fldigi", "-j", "2"}, dir / "err");
   std::map<pid_t, std::string> started;
   ASSERT_TRUE(WaitFor([&] {
-    for (const auto& [pid, name] : Children(run.pid())) started.emplace(pid, name);
+    // A child seen between its fork and its exec still has the runner's name: keep the latest.
+    for (const auto& [pid, name] : Children(run.pid())) started[pid] = name;
     size_t fldigis = 0, playing = 0;
     for (const auto& [pid, name] : started) {
       fldigis += name == "fldigi" && Alive(pid);

@@ -18,7 +18,7 @@
 #include "ideal/IdealDetector.h"
 #include "ideal/Limits.h"
 #include "signal/Ita2Sender.h"
-#include "signal/Random.h"
+#include "common/Random.h"
 #include "signal/Recording.h"
 #include "varnock/AlignmentFigures.h"
 

@@ -14,9 +14,10 @@
 
 #include "SweepTestSupport.h"
 #include "make/Lists.h"
-#include "signal/Sha256.h"
+#include "platform/UsageError.h"
+#include "common/Sha256.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 namespace {
 
 using nlohmann::json;
@@ -217,6 +218,20 @@ TEST(MakeCommand, RefusesToOverwriteAnEarlierRunUnlessForced) {
   EXPECT_EQ(RunSweep(forced).status, 0);
 }
 
+TEST(MakeCommand, AFileThatCannotBeWrittenSaysWhy) {
+  TTempDir dir;
+  test::WriteBytes(dir / "t.txt", "RY");
+  // Files of at most 2048 bytes: the texts fit, the manifest of ten recordings does not.
+  const test::TRun run = test::RunShell(
+      "trap '' XFSZ; ulimit -f 4; " +
+      test::SweepCommandLine({"make", "--text", (dir / "t.txt").string(), "--snr", "0", "--seeds", "10",
+                              "--no-audio", "--out", (dir / "out").string()}));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err, "varnock-sweep: " + (dir / "out/manifest.json").string() + ": cannot write it: File too large\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/manifest.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "out/manifest.json.partial"));
+}
+
 TEST(MakeCommand, HelpExplainsEveryOptionAndItsDefault) {
   const test::TRun run = RunSweep({"make", "--help"});
   EXPECT_EQ(run.status, 0);
@@ -244,7 +259,7 @@ TEST(Lists, SnrListsAndRanges) {
   EXPECT_EQ(texts("-2.5:0:1"), "-2.5 -1.5 -0.5 ");
   EXPECT_EQ(texts("+3"), "3 ");
   for (const char* bad : {"", "x", "1:2", "1:2:0", "1:0:1", "1.0000001", "none,none", "1,,2"})
-    EXPECT_THROW(ParseSnrList(bad), std::invalid_argument) << bad;
+    EXPECT_THROW(ParseSnrList(bad), platform::TUsageError) << bad;
 }
 
 TEST(Lists, BaudRatesAndChannels) {
@@ -258,7 +273,7 @@ TEST(Lists, BaudRatesAndChannels) {
     EXPECT_EQ(r.num, c.num) << c.text;
     EXPECT_EQ(r.den, c.den) << c.text;
   }
-  for (const char* bad : {"0", "-50", "1/0", "fast", "50/", "1.1234567"}) EXPECT_THROW(ParseBaud(bad), std::invalid_argument) << bad;
+  for (const char* bad : {"0", "-50", "1/0", "fast", "50/", "1.1234567"}) EXPECT_THROW(ParseBaud(bad), platform::TUsageError) << bad;
 
   const std::vector<TChannel> channels = ParseChannelList("awgn,good,moderate,poor,flutter,custom:0:3");
   ASSERT_EQ(channels.size(), 6u);
@@ -271,4 +286,4 @@ TEST(Lists, BaudRatesAndChannels) {
 }
 
 }  // namespace
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "signal/Random.h"
+#include "signal/Gaussian.h"
 
 namespace varnock::sweep {
 namespace {

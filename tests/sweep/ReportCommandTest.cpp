@@ -6,12 +6,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "SweepTestSupport.h"
-#include "run/DecodeRecord.h"
+#include "folder/Decodes.h"
 
 namespace varnock::sweep {
 namespace {
@@ -42,7 +50,7 @@ void Printout(const fs::path& sweep, const std::string& decoder, const std::stri
 void Record(const fs::path& sweep, const std::string& decoder, const std::string& id, double seconds,
             const std::string& failure = "", bool timedOut = false) {
   fs::create_directories(sweep / decoder);
-  run::TDecodeRecord record;
+  TDecodeRecord record;
   record.decoder = decoder;
   record.recording = id;
   record.command = "decode {wav}";
@@ -50,7 +58,7 @@ void Record(const fs::path& sweep, const std::string& decoder, const std::string
   record.failure = failure;
   record.timedOut = timedOut;
   if (failure.empty()) record.exitStatus = 0;
-  run::WriteDecodeRecord(sweep / decoder / (id + ".json"), record);
+  WriteDecodeRecord(sweep / decoder / (id + ".json"), record);
 }
 
 std::vector<std::vector<std::string>> CsvRows(const std::string& csv) {
@@ -300,12 +308,12 @@ TEST(ReportCommand, DistancesFromTheIdealDetector) {
       // 1 missed of 32 at 0 dB: under 5 %, not under 1 %.
       Printout(sweep, "other", at + "0_seed" + seed, std::string(seed) == "1" ? "THE QUICK BROWN FO\n" : kText);
       for (const char* snr : {"-5", "0"}) {
-        run::TDecodeRecord record;
+        TDecodeRecord record;
         record.decoder = "ideal";
         record.recording = at + snr + "_seed" + seed;
         record.command = "ideal";
         record.exitStatus = 0;
-        run::WriteDecodeRecord(sweep / "ideal" / (record.recording + ".json"), record);
+        WriteDecodeRecord(sweep / "ideal" / (record.recording + ".json"), record);
       }
     }
   const test::TRun report = RunSweep({"report", sweep.string(), "--json", (dir / "r.json").string()});
@@ -427,6 +435,98 @@ TEST(ReportCommand, RefusesWhatItCannotUseWithStatusTwo) {
   const test::TRun changed = RunSweep({"report", s});
   EXPECT_EQ(changed.status, 2);
   EXPECT_NE(changed.err.find("fox.txt: not the text the recordings were made from"), std::string::npos) << changed.err;
+}
+
+// The outputs replace earlier reports of their kind and nothing else: not a file of the
+// user's, not another output of the same run however it is named.
+TEST(ReportCommand, OutputsReplaceOnlyEarlierReportsOfTheirKind) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir);
+  Printout(sweep, "a", "fox_awgn_snr0_seed1", kText);
+  const std::string s = sweep.string();
+  const auto path = [&](const char* name) { return (dir / name).string(); };
+  const std::vector<std::string> all = {"report", s, "--csv", path("r.csv"), "--json", path("r.json"),
+                                        "--html", path("r.html")};
+  ASSERT_EQ(RunSweep(all).status, 3);  // three recordings have no printout
+  const test::TRun again = RunSweep(all);
+  EXPECT_EQ(again.status, 3) << "a rerun replaces its own reports: " << again.err;
+  EXPECT_EQ(again.err, "");
+
+  test::WriteBytes(dir / "notes.txt", "my notes\n");
+  fs::create_symlink("r.csv", dir / "latest.csv");
+  const struct {
+    std::vector<std::string> args;
+    std::string says;
+  } refused[] = {
+      {{"--html", path("notes.txt")},
+       "--html: '" + path("notes.txt") + "' exists and is not a report page written by varnock-sweep"},
+      {{"--csv", path("notes.txt")}, "is not a CSV table written by varnock-sweep"},
+      {{"--json", path("notes.txt")}, "is not a JSON report written by varnock-sweep"},
+      // A report of another kind is no report of this one.
+      {{"--csv", path("r.json")}, "is not a CSV table written by varnock-sweep"},
+      {{"--json", path("r.html")}, "is not a JSON report written by varnock-sweep"},
+      // One file under two names, existing or not.
+      {{"--csv", path("same.out"), "--html", (dir / "." / "same.out").string()},
+       "--csv and --html name the same file"},
+      {{"--csv", path("latest.csv"), "--json", path("r.csv")}, "--csv and --json name the same file"},
+  };
+  for (const auto& c : refused) {
+    std::vector<std::string> args = {"report", s};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const test::TRun run = RunSweep(args);
+    EXPECT_EQ(run.status, 2) << c.says;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+  }
+  EXPECT_EQ(test::ReadBytes(dir / "notes.txt"), "my notes\n");
+  EXPECT_FALSE(fs::exists(dir / "same.out"));
+  EXPECT_EQ(test::ReadBytes(dir / "r.json").substr(0, 1), "{");
+}
+
+// A device or FIFO is written into as `> FILE` would, never replaced; a failed write says
+// why, with status 2, and leaves an earlier report whole.
+TEST(ReportCommand, OutputsWriteIntoDevicesAndKeepAnEarlierReportWhenWritingFails) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir);
+  Printout(sweep, "a", "fox_awgn_snr0_seed1", kText);
+  const std::string s = sweep.string();
+
+  const fs::path full = dir / "full";
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0)
+    GTEST_SKIP() << "cannot make device nodes here: " << std::strerror(errno);
+  const test::TRun toFull = RunSweep({"report", s, "--csv", full.string()});
+  EXPECT_EQ(toFull.status, 2);
+  EXPECT_EQ(toFull.err, "varnock-sweep report: " + full.string() + ": cannot write: No space left on device\n");
+  EXPECT_TRUE(fs::is_character_file(full)) << "the device was replaced";
+
+  const fs::path fifo = dir / "report.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // so that no side waits
+  ASSERT_GE(reader, 0);
+  const test::TRun toFifo = RunSweep({"report", s, "--json", fifo.string()});
+  EXPECT_EQ(toFifo.status, 3) << toFifo.err;
+  std::string json;
+  char chunk[4096];
+  for (ssize_t n; (n = read(reader, chunk, sizeof chunk)) > 0;) json.append(chunk, static_cast<std::size_t>(n));
+  close(reader);
+  EXPECT_EQ(json.rfind("{\n  \"format\": \"varnock-sweep-report\"", 0), 0u) << json.substr(0, 100);
+  EXPECT_TRUE(fs::is_fifo(fifo)) << "the FIFO was replaced";
+
+  // Files limited to 1 KiB or 2 KiB (the shell's blocks), the limit's signal ignored: the
+  // page does not fit, so the write fails, and the earlier page stays as it was.
+  const fs::path page = dir / "r.html";
+  ASSERT_EQ(RunSweep({"report", s, "--html", page.string()}).status, 3);
+  const std::string before = test::ReadBytes(page);
+  ASSERT_GT(before.size(), 4096u);
+  Printout(sweep, "a", "fox_awgn_snr0_seed2", kText);
+  const test::TRun cut = test::RunShell("trap '' XFSZ; ulimit -f 2; '" VARNOCK_SWEEP_PATH "' report '" + s +
+                                        "' --html '" + page.string() + "' </dev/null");
+  EXPECT_EQ(cut.status, 2);
+  EXPECT_NE(cut.err.find(page.string() + ": cannot write: File too large"), std::string::npos) << cut.err;
+  EXPECT_TRUE(test::ReadBytes(page) == before) << "the earlier page changed";
+  std::size_t files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 5u) << "fox.txt, sweep, full, report.fifo, r.html: nothing half-written beside them";
 }
 
 TEST(ReportCommand, HelpSaysHowItComputes) {

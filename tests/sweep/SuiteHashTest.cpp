@@ -14,7 +14,7 @@
 #include "make/Produce.h"
 #include "make/Suite.h"
 
-namespace varnock::sweep {
+namespace varnock::sweep::make {
 namespace {
 
 constexpr const char* kListPath = VARNOCK_SWEEP_SUITE_DIR "/standard.sha256";
@@ -61,4 +61,4 @@ TEST(StandardSuite, EveryRecordingHasItsListedHash) {
 }
 
 }  // namespace
-}  // namespace varnock::sweep
+}  // namespace varnock::sweep::make

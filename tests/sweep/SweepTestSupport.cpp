@@ -38,15 +38,16 @@ TRun RunShell(const std::string& commandLine) {
   return run;
 }
 
-TRun RunSweep(const std::vector<std::string>& arguments) {
+std::string SweepCommandLine(const std::vector<std::string>& arguments) {
   std::string command = Quote(VARNOCK_SWEEP_PATH);
   for (const std::string& a : arguments) {
     command += ' ';
     command += Quote(a);
   }
-  command += " </dev/null";
-  return RunShell(command);
+  return command + " </dev/null";
 }
+
+TRun RunSweep(const std::vector<std::string>& arguments) { return RunShell(SweepCommandLine(arguments)); }
 
 TTempDir::TTempDir() {
   static std::mt19937_64 random{std::random_device{}()};

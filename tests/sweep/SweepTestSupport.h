@@ -16,6 +16,8 @@ struct TRun {
 };
 // Runs varnock-sweep with the arguments (each quoted for the shell).
 TRun RunSweep(const std::vector<std::string>& arguments);
+// The shell's command line for that, for a test to add redirections or limits to.
+std::string SweepCommandLine(const std::vector<std::string>& arguments);
 // Runs a shell command line, capturing standard output.
 TRun RunShell(const std::string& commandLine);
 

@@ -1,4 +1,4 @@
-#include "Child.h"
+#include "run/fldigi/Child.h"
 
 #include <fcntl.h>
 #include <poll.h>

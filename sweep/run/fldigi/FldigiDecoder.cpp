@@ -1,16 +1,16 @@
-#include "FldigiDecoder.h"
+#include "run/fldigi/FldigiDecoder.h"
 
 #include <optional>
 
-#include "FldigiSettings.h"
+#include "run/fldigi/FldigiSettings.h"
 
 #ifndef _WIN32
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 
-#include "Child.h"
-#include "FldigiSession.h"
+#include "run/fldigi/Child.h"
+#include "run/fldigi/FldigiSession.h"
 #endif
 
 namespace varnock::sweep::run::fldigi {

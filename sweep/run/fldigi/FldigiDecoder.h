@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "BuiltinDecoder.h"
+#include "run/BuiltinDecoder.h"
 
 namespace varnock::sweep::run::fldigi {
 
-// Throws UsageError for a bad option.
+// Throws platform::TUsageError for a bad option.
 std::shared_ptr<const BuiltinDecoderKind> MakeFldigiDecoder(const TBuiltinOptions& options);
 
 }  // namespace varnock::sweep::run::fldigi

@@ -1,4 +1,4 @@
-#include "FldigiSession.h"
+#include "run/fldigi/FldigiSession.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,10 +12,10 @@
 #include <sstream>
 #include <thread>
 
-#include "Child.h"
-#include "PaddedCopy.h"
-#include "Xdotool.h"
-#include "XmlRpc.h"
+#include "run/fldigi/Child.h"
+#include "run/fldigi/PaddedCopy.h"
+#include "run/fldigi/Xdotool.h"
+#include "run/fldigi/XmlRpc.h"
 
 namespace varnock::sweep::run::fldigi {
 namespace {

@@ -22,8 +22,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "BuiltinDecoder.h"
-#include "FldigiSettings.h"
+#include "run/BuiltinDecoder.h"
+#include "run/fldigi/FldigiSettings.h"
 
 namespace varnock::sweep::run::fldigi {
 

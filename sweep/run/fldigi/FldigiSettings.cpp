@@ -1,10 +1,10 @@
-#include "FldigiSettings.h"
+#include "run/fldigi/FldigiSettings.h"
 
 #include <cmath>
 #include <iterator>
 #include <nlohmann/json.hpp>
 
-#include "RunErrors.h"
+#include "platform/UsageError.h"
 
 namespace varnock::sweep::run::fldigi {
 namespace {
@@ -18,7 +18,7 @@ constexpr double kBauds[] = {45, 45.45, 50, 56, 75, 100, 110, 150, 200, 300};
 constexpr double kBaudTolerance = 0.002;
 
 [[noreturn]] void Bad(const std::string& key, const std::string& value, const std::string& expected) {
-  throw UsageError("--decoder: fldigi: " + key + "=" + value + ": " + expected);
+  throw platform::TUsageError("--decoder: fldigi: " + key + "=" + value + ": " + expected);
 }
 
 bool OnOff(const std::string& key, const std::string& value) {
@@ -78,17 +78,17 @@ TFldigiOptions ParseFldigiOptions(const TBuiltinOptions& given) {
       if (value == "fast" || value == "realtime") o.fast = value == "fast";
       else Bad(key, value, "give fast or realtime");
     } else {
-      throw UsageError("--decoder: fldigi: unknown option '" + key +
+      throw platform::TUsageError("--decoder: fldigi: unknown option '" + key +
                        "' (the options: mark, space, reverse, baud, unshift, afc, afcspeed, squelch, decode, speed)");
     }
   }
   if ((o.afc || o.squelch) && o.fast.value_or(false))
-    throw UsageError("--decoder: fldigi: speed=fast needs afc=off and squelch=off: faster than real time fldigi "
+    throw platform::TUsageError("--decoder: fldigi: speed=fast needs afc=off and squelch=off: faster than real time fldigi "
                      "turns AFC off and its squelch never closes (both read the waterfall, which it then skips)");
   return o;
 }
 
-std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions& o, const TSignalSettings& signal) {
+std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions& o, const TSignalDescription& signal) {
   TFldigiSettings s;
   s.markHz = o.markHz.value_or(signal.sentMarkHz);
   s.spaceHz = o.spaceHz.value_or(signal.sentSpaceHz);
@@ -102,7 +102,7 @@ std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions&
   for (int i = 0; i < static_cast<int>(std::size(kShifts)); ++i)
     if (kShifts[i] == s.shiftHz) s.shiftIndex = i;
 
-  const double baud = o.baud.value_or(signal.baud);
+  const double baud = o.baud.value_or(signal.Baud());
   s.baudIndex = -1;
   for (int i = 0; i < static_cast<int>(std::size(kBauds)); ++i)
     if (std::fabs(kBauds[i] - baud) <= kBaudTolerance * baud) s.baudIndex = i;

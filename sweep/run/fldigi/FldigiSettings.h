@@ -8,8 +8,8 @@
 #include <string>
 #include <variant>
 
-#include "BuiltinDecoder.h"
-#include "SignalSettings.h"
+#include "run/BuiltinDecoder.h"
+#include "folder/Manifest.h"
 
 namespace varnock::sweep::run::fldigi {
 
@@ -30,7 +30,7 @@ struct TFldigiOptions {
   std::optional<bool> fast;               // default: fast when afc and squelch are off
 };
 
-// Throws UsageError naming the option, for an unknown key or a bad value, and for
+// Throws platform::TUsageError naming the option, for an unknown key or a bad value, and for
 // speed=fast with afc or squelch on: in its high-speed mode fldigi turns AFC off and feeds
 // no waterfall, from which its squelch (and AFC) take the signal's level, so the squelch
 // stays open; only the real-time pace decodes as fldigi does on the air with either on.
@@ -61,7 +61,7 @@ struct TFldigiSettings {
 // The settings for a recording, or why fldigi cannot be set so (a baud rate or shift it
 // does not offer).
 std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions& options,
-                                                           const TSignalSettings& signal);
+                                                           const TSignalDescription& signal);
 
 // fldigi_def.xml for these settings: File I/O audio (no sound card), no RSID, no
 // tooltips, and the RTTY settings fixed while fldigi runs. Two recordings whose files are

@@ -1,4 +1,4 @@
-#include "PaddedCopy.h"
+#include "run/fldigi/PaddedCopy.h"
 
 #include <sndfile.h>
 

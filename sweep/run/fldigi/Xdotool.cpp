@@ -1,8 +1,8 @@
-#include "Xdotool.h"
+#include "run/fldigi/Xdotool.h"
 
 #include <sstream>
 
-#include "Child.h"
+#include "run/fldigi/Child.h"
 
 namespace varnock::sweep::run::fldigi {
 namespace {

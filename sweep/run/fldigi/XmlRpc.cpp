@@ -1,4 +1,4 @@
-#include "XmlRpc.h"
+#include "run/fldigi/XmlRpc.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -9,9 +9,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "BuiltinDecoder.h"
-#include "RunErrors.h"
-#include "RunOptions.h"
+#include "run/BuiltinDecoder.h"
+#include "platform/UsageError.h"
+#include "run/RunOptions.h"
 #include "SweepFixture.h"
 
 namespace varnock::sweep::run::test {
@@ -47,7 +47,7 @@ TEST(BuiltinDecoder, ABadOptionIsAUsageErrorThatNamesIt) {
     try {
       ParseDecoder(std::string("d=") + c.command);
       ADD_FAILURE() << c.command << " was taken";
-    } catch (const UsageError& e) {
+    } catch (const platform::TUsageError& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.command << ": " << e.what();
     }
   }
@@ -77,7 +77,7 @@ struct FakeKind : BuiltinDecoderKind {
       result.log = "fake: " + r.id + "\n";
       result.settings = json{{"mark_hz", r.signal.sentMarkHz}, {"space_hz", r.signal.sentSpaceHz}}.dump();
       if (r.id == kind.failOn) result.failure = "the fake gives up";
-      else result.printout = "decoded " + r.id + " at " + std::to_string(static_cast<int>(r.signal.baud)) + " Bd\n";
+      else result.printout = "decoded " + r.id + " at " + std::to_string(static_cast<int>(r.signal.Baud())) + " Bd\n";
       return result;
     }
   };
@@ -96,8 +96,11 @@ void MakeSweepWithSignals(Scratch& s, int count, bool lastWithout = false) {
     WriteFile(s.sweep() / "wav" / (id + ".wav"), "audio");
     json r{{"id", id}, {"file", "wav/" + id + ".wav"}};
     if (!(lastWithout && i == count))
-      r["signal"] = {{"baud", 50.0}, {"stop_bits", 1.5}, {"mark_hz", 2125.0}, {"space_hz", 2295.0},
-                     {"sent_mark_hz", 2125.0}, {"sent_space_hz", 2295.0}, {"sample_rate", 8000}};
+      r["signal"] = {{"baud", 50.0},          {"baud_fraction", "50"},  {"stop_bits", 1.5},
+                     {"mark_hz", 2125.0},     {"space_hz", 2295.0},     {"offset_hz", 0.0},
+                     {"reverse", false},      {"sent_mark_hz", 2125.0}, {"sent_space_hz", 2295.0},
+                     {"unshift_on_space", false}, {"idle_s", 2.0},      {"idle_characters", 13},
+                     {"level_dbfs", -35.0},   {"sample_rate", 8000}};
     recordings.push_back(r);
   }
   s.WriteManifest(json{{"format", "varnock-sweep-manifest"}, {"version", 1}, {"recordings", recordings}}.dump());

@@ -2,7 +2,7 @@
 // the same AddRunCommand that varnock-sweep's dispatcher calls.
 #include <CLI/CLI.hpp>
 
-#include "RunCommand.h"
+#include "run/RunCommand.h"
 
 int main(int argc, char** argv) {
   CLI::App app("varnock-sweep run, for the tests");

@@ -3,25 +3,30 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
-#include "fldigi/FldigiSettings.h"
-#include "fldigi/XmlRpc.h"
+#include "run/fldigi/FldigiSettings.h"
+#include "run/fldigi/XmlRpc.h"
 
 namespace varnock::sweep::run::fldigi {
 namespace {
 
-TSignalSettings Signal(double mark, double space, double baud = 500.0 / 11, double stop = 1.5) {
-  TSignalSettings s;
+TSignalDescription Signal(double mark, double space, double baud = 500.0 / 11, double stop = 1.5) {
+  TSignalDescription s;
   s.markHz = s.sentMarkHz = mark;
   s.spaceHz = s.sentSpaceHz = space;
-  s.baud = baud;
+  // To a thousandth of a baud, as exact as the rates fldigi offers need.
+  s.baudNumerator = static_cast<std::uint64_t>(std::llround(baud * 1000));
+  s.baudDenominator = 1000;
   s.stopBits = stop;
   s.sampleRate = 8000;
   return s;
 }
 
-TFldigiSettings Resolved(const TBuiltinOptions& given, const TSignalSettings& signal) {
+TFldigiSettings Resolved(const TBuiltinOptions& given, const TSignalDescription& signal) {
   const auto r = ResolveSettings(ParseFldigiOptions(given), signal);
   if (const auto* problem = std::get_if<std::string>(&r)) ADD_FAILURE() << *problem;
   return std::get<TFldigiSettings>(r);

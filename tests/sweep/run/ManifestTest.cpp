@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Manifest.h"
-#include "RunErrors.h"
+#include "folder/Manifest.h"
+#include "folder/Files.h"
 #include "SweepFixture.h"
 
 namespace varnock::sweep::run::test {
@@ -17,7 +17,7 @@ TEST(Manifest, ReadsTheRecordingsInOrderAndIgnoresOtherFields) {
       {"id": "b", "file": "wav/b.wav", "text": "texts/b.txt", "snr": 3.5},
       {"id": "a", "file": "sub dir/a.wav", "text": "texts/a.txt"},
       {"id": "c", "file": "c.wav"}]})");
-  const std::vector<TRecording> recordings = ReadManifest(scratch.sweep());
+  const std::vector<TRecording> recordings = ReadManifest(scratch.sweep()).recordings;
   ASSERT_EQ(recordings.size(), 3u);
   EXPECT_EQ(recordings[0].id, "b");
   EXPECT_EQ(recordings[0].file, "wav/b.wav");
@@ -34,18 +34,71 @@ TEST(Manifest, GivesWhatTheReportLabelsRecordingsBy) {
       {"id": "a", "file": "a.wav", "text": "texts/fox.txt", "snr_db": -12.5, "snr_bandwidth_hz": 3000,
        "channel": {"name": "poor", "model": "watterson"}, "seed": 3},
       {"id": "b", "file": "b.wav", "text": "texts/other.txt", "snr_db": null}]})");
-  const std::vector<TRecording> recordings = ReadManifest(scratch.sweep());
+  const std::vector<TRecording> recordings = ReadManifest(scratch.sweep()).recordings;
   ASSERT_EQ(recordings.size(), 2u);
   EXPECT_EQ(recordings[0].textSha256, "ab12");
-  EXPECT_EQ(recordings[0].channel, "poor");
+  EXPECT_EQ(recordings[0].channel.name, "poor");
   EXPECT_EQ(recordings[0].snrDb, -12.5);
   EXPECT_EQ(recordings[0].snrBandwidthHz, 3000.0);
   EXPECT_EQ(recordings[0].seed, 3u);
   // Clean, and nothing said: no SNR, no channel, no seed, no digest.
   EXPECT_FALSE(recordings[1].snrDb);
-  EXPECT_EQ(recordings[1].channel, "");
+  EXPECT_EQ(recordings[1].channel.name, "");
   EXPECT_FALSE(recordings[1].seed);
   EXPECT_EQ(recordings[1].textSha256, "");
+}
+
+TEST(Manifest, ReadsBackWhatItWrites) {
+  Scratch scratch;
+  TManifest written;
+  written.generator = "varnock-sweep 0.1.0";
+  written.texts.push_back({"fox", "texts/fox.txt", "ab12", 40});
+  TRecording r;
+  r.id = "fox_poor_snr-12.5_seed2";
+  r.file = "audio/fox_poor_snr-12.5_seed2.wav";
+  r.text = "texts/fox.txt";
+  r.channel = {"poor", true, 2, 1};
+  r.snrDb = -12.5;
+  r.snrBandwidthHz = 3000;
+  r.seed = 2;
+  TSignalDescription signal;
+  signal.baudNumerator = 100;
+  signal.baudDenominator = 3;
+  signal.stopBits = 2;
+  signal.reverse = true;
+  signal.offsetHz = 10;
+  signal.sentMarkHz = 2305;
+  signal.sentSpaceHz = 2135;
+  signal.idleCharacters = 12;
+  signal.sampleRate = 11025;
+  r.signal = signal;
+  r.audio = TAudioDescription{"flac", 11025, "pcm_s16le"};
+  r.codesOnAir = 64;
+  r.samples = 110250;
+  r.durationSeconds = 10;
+  r.clippedSamples = 0;
+  r.sha256 = "cd34";
+  r.sha256Of = "pcm_s16le";
+  written.recordings = {r, r};
+  written.recordings[1].id = "clean";
+  written.recordings[1].snrDb.reset();
+  written.recordings[1].channel = {"awgn", false, 0, 0};
+  WriteManifest(scratch.sweep(), written);
+
+  const TManifest read = ReadManifest(scratch.sweep());
+  EXPECT_EQ(ManifestText(read), ManifestText(written));
+  ASSERT_EQ(read.recordings.size(), 2u);
+  const TRecording& back = read.recordings[0];
+  EXPECT_EQ(back.textSha256, "ab12");  // from the texts' list
+  EXPECT_TRUE(back.channel.fading);
+  EXPECT_EQ(back.channel.delayMs, 2);
+  ASSERT_TRUE(back.signal);
+  EXPECT_EQ(back.signal->baudNumerator, 100u);
+  EXPECT_EQ(back.signal->baudDenominator, 3u);
+  EXPECT_EQ(back.signal->sentMarkHz, 2305);
+  EXPECT_EQ(back.signal->sampleRate, 11025);
+  EXPECT_FALSE(read.recordings[1].snrDb);
+  EXPECT_FALSE(read.recordings[1].channel.fading);
 }
 
 struct BadCase {
@@ -88,6 +141,25 @@ const BadCase kBadCases[] = {
     {"AbsoluteFile", R"({"format": "varnock-sweep-manifest", "version": 1,
                          "recordings": [{"id": "a", "file": "/etc/passwd"}]})",
      "recording 1: \"file\" is not relative to the folder: /etc/passwd"},
+    {"FileClimbsOut", R"({"format": "varnock-sweep-manifest", "version": 1,
+                          "recordings": [{"id": "a", "file": "../../../../../../etc/passwd"}]})",
+     "recording 1: \"file\" climbs out of the folder with '..': ../../../../../../etc/passwd"},
+    {"FileClimbsOutOnTheWay", R"({"format": "varnock-sweep-manifest", "version": 1,
+                                  "recordings": [{"id": "a", "file": "wav/../../sweep/a.wav"}]})",
+     "recording 1: \"file\" climbs out of the folder with '..'"},
+    {"TextClimbsOut", R"({"format": "varnock-sweep-manifest", "version": 1,
+                          "recordings": [{"id": "a", "file": "a.wav", "text": "../t.txt"}]})",
+     "recording 1: \"text\" climbs out of the folder with '..': ../t.txt"},
+    {"TextsListClimbsOut", R"({"format": "varnock-sweep-manifest", "version": 1,
+                               "texts": [{"name": "t", "file": "../t.txt", "sha256": "ab"}],
+                               "recordings": [{"id": "a", "file": "a.wav"}]})",
+     "text 1: \"file\" climbs out of the folder with '..': ../t.txt"},
+    {"SignalWithoutTones", R"({"format": "varnock-sweep-manifest", "version": 1,
+                               "recordings": [{"id": "a", "file": "a.wav", "signal": {"baud_fraction": "50"}}]})",
+     "recording 1: \"signal\" has no \"stop_bits\""},
+    {"BaudNotAFraction", R"({"format": "varnock-sweep-manifest", "version": 1,
+                             "recordings": [{"id": "a", "file": "a.wav", "signal": {"baud_fraction": "45.45"}}]})",
+     "recording 1: \"signal\": \"baud_fraction\" is not a fraction such as 500/11: 45.45"},
     {"EmptyText", R"({"format": "varnock-sweep-manifest", "version": 1,
                       "recordings": [{"id": "a", "file": "a.wav", "text": ""}]})",
      "recording 1: \"text\" is not a file name"},
@@ -110,7 +182,7 @@ TEST_P(BadManifest, IsRefusedWithItsReason) {
   try {
     ReadManifest(scratch.sweep());
     FAIL() << "no error";
-  } catch (const InputError& e) {
+  } catch (const TFolderError& e) {
     const std::string message = e.what();
     EXPECT_NE(message.find("manifest.json: "), std::string::npos) << message;
     EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
@@ -126,23 +198,23 @@ TEST(Manifest, SaysWhenThereIsNoneOrNoFolder) {
       {
         try {
           ReadManifest(scratch.sweep());
-        } catch (const InputError& e) {
+        } catch (const TFolderError& e) {
           EXPECT_NE(std::string(e.what()).find("manifest.json: cannot read it"),
                     std::string::npos);
           throw;
         }
       },
-      InputError);
+      TFolderError);
   EXPECT_THROW(
       {
         try {
           ReadManifest(scratch.root() / "nowhere");
-        } catch (const InputError& e) {
+        } catch (const TFolderError& e) {
           EXPECT_NE(std::string(e.what()).find("nowhere: no such folder"), std::string::npos);
           throw;
         }
       },
-      InputError);
+      TFolderError);
 }
 
 }  // namespace

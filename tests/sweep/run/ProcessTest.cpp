@@ -5,11 +5,15 @@
 
 #include <csignal>
 
-#include "Process.h"
+#include "platform/Process.h"
 #include "SweepFixture.h"
 
 namespace varnock::sweep::run::test {
 namespace {
+
+using platform::TProcess;
+using platform::TProcessError;
+using platform::TProcessFiles;
 
 using namespace std::chrono_literals;
 
@@ -30,7 +34,7 @@ TProcessFiles Files(const Scratch& s, std::optional<fs::path> in = std::nullopt)
 TEST(Process, GivesTheInputFileAndKeepsTheOutputsApart) {
   Scratch s;
   WriteFile(s.root() / "in", "RYRYRY\n");
-  Process process("cat; echo to-stderr >&2", Files(s, s.root() / "in"));
+  TProcess process("cat; echo to-stderr >&2", Files(s, s.root() / "in"));
   const auto end = process.Wait(60s);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exitStatus, 0);
@@ -41,7 +45,7 @@ TEST(Process, GivesTheInputFileAndKeepsTheOutputsApart) {
 
 TEST(Process, WithoutAnInputFileStandardInputIsEmpty) {
   Scratch s;
-  Process process("cat; echo done", Files(s));
+  TProcess process("cat; echo done", Files(s));
   const auto end = process.Wait(60s);
   ASSERT_TRUE(end);
   EXPECT_EQ(ReadFile(s.root() / "out"), "done\n");
@@ -54,7 +58,7 @@ TEST(Process, TellsExitStatusFromSignal) {
   for (const auto& [command, status, signal] : cases) {
     SCOPED_TRACE(command);
     Scratch s;
-    Process process(command, Files(s));
+    TProcess process(command, Files(s));
     const auto end = process.Wait(60s);
     ASSERT_TRUE(end);
     EXPECT_EQ(end->exitStatus, status);
@@ -67,7 +71,7 @@ TEST(Process, TellsExitStatusFromSignal) {
 TEST(Process, StartsWithDefaultSignalHandling) {
   Scratch s;
   const auto old = std::signal(SIGINT, SIG_IGN);
-  Process process("kill -INT $$; echo survived", Files(s));
+  TProcess process("kill -INT $$; echo survived", Files(s));
   std::signal(SIGINT, old);
   const auto end = process.Wait(60s);
   ASSERT_TRUE(end);
@@ -78,7 +82,7 @@ TEST(Process, StartsWithDefaultSignalHandling) {
 TEST(Process, WaitWithALimitLeavesItRunningAndKillEndsTheWholeTree) {
   Scratch s;
   const KillGroupsAtEnd cleanup(s.root() / "pids");
-  Process process(Sleepers(s) + "; wait", Files(s));
+  TProcess process(Sleepers(s) + "; wait", Files(s));
   ASSERT_TRUE(WaitForFile(s.root() / "ready"));
   EXPECT_FALSE(process.Wait(50ms));
   const std::vector<long> pids = ReadNumbers(s.root() / "pids");
@@ -92,7 +96,7 @@ TEST(Process, WaitWithALimitLeavesItRunningAndKillEndsTheWholeTree) {
 TEST(Process, WhatTheCommandLeavesBehindIsKilledWhenItEnds) {
   Scratch s;
   const KillGroupsAtEnd cleanup(s.root() / "pids");
-  Process process(Sleepers(s), Files(s));
+  TProcess process(Sleepers(s), Files(s));
   const auto end = process.Wait(60s);
   ASSERT_TRUE(end);
   EXPECT_EQ(end->exitStatus, 0);
@@ -105,7 +109,7 @@ TEST(Process, IsKilledWhenDropped) {
   Scratch s;
   const KillGroupsAtEnd cleanup(s.root() / "pids");
   {
-    Process process(Sleepers(s) + "; wait", Files(s));
+    TProcess process(Sleepers(s) + "; wait", Files(s));
     ASSERT_TRUE(WaitForFile(s.root() / "ready"));
   }
   const std::vector<long> pids = ReadNumbers(s.root() / "pids");
@@ -117,12 +121,12 @@ TEST(Process, NamesTheFileThatCannotBeOpened) {
   Scratch s;
   const fs::path missing = s.root() / "missing" / "out";
   try {
-    Process process("true", {std::nullopt, missing, s.root() / "err"});
+    TProcess process("true", {std::nullopt, missing, s.root() / "err"});
     FAIL() << "started";
-  } catch (const ProcessError& e) {
+  } catch (const TProcessError& e) {
     EXPECT_NE(std::string(e.what()).find(missing.string()), std::string::npos) << e.what();
   }
-  EXPECT_THROW(Process("true", Files(s, s.root() / "no-input")), ProcessError);
+  EXPECT_THROW(TProcess("true", Files(s, s.root() / "no-input")), TProcessError);
 }
 
 }  // namespace

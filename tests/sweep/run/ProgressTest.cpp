@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Progress.h"
+#include "run/Progress.h"
 
 namespace varnock::sweep::run::test {
 namespace {

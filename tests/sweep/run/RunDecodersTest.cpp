@@ -6,8 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <regex>
 
-#include "DecodeRecord.h"
-#include "RunDecoders.h"
+#include "folder/Decodes.h"
+#include "folder/Layout.h"
+#include "run/RunDecoders.h"
 #include "SweepFixture.h"
 
 namespace varnock::sweep::run::test {

@@ -6,12 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "Process.h"
-#include "ShellCommand.h"
+#include "platform/Process.h"
+#include "run/ShellCommand.h"
 #include "SweepFixture.h"
 
 namespace varnock::sweep::run::test {
 namespace {
+
+using platform::TProcess;
+using platform::TProcessError;
+using platform::TProcessFiles;
 
 struct QuoteCase {
   const char* path;
@@ -72,7 +76,7 @@ TEST(ShellQuote, PosixShellReadsTheWordLiterally) {
     SCOPED_TRACE(word);
     const fs::path out = scratch.root() / "out";
     {
-      Process process("printf %s " + *QuoteForShell(word, ShellKind::Posix),
+      TProcess process("printf %s " + *QuoteForShell(word, ShellKind::Posix),
                       {std::nullopt, out, scratch.root() / "err"});
       const auto end = process.Wait(std::chrono::seconds(60));
       ASSERT_TRUE(end);

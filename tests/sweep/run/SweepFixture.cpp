@@ -13,7 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "RunDecoders.h"
+#include "run/RunDecoders.h"
 
 extern char** environ;
 

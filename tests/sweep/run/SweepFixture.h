@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "RunOptions.h"
+#include "run/RunOptions.h"
 
 namespace varnock::sweep::run::test {
 

@@ -12,13 +12,16 @@
 #include <sstream>
 #include <string>
 
-#include "Process.h"
-#include "RunDecoders.h"
-#include "ShellCommand.h"
-#include "Platform.h"
+#include "platform/Platform.h"
+#include "platform/Process.h"
+#include "run/RunDecoders.h"
+#include "run/ShellCommand.h"
 
 namespace fs = std::filesystem;
 using namespace varnock::sweep::run;
+using varnock::platform::TProcess;
+using varnock::platform::TProcessError;
+using varnock::platform::TProcessFiles;
 using namespace std::chrono_literals;
 
 namespace {
@@ -123,20 +126,20 @@ TProcessFiles Files(const fs::path& dir, std::optional<fs::path> in = std::nullo
 void CheckProcess(const fs::path& dir) {
   WriteFile(dir / "in", "RYRYRY\r\n");
   {
-    Process p(Self() + " child-copy", Files(dir, dir / "in"));
+    TProcess p(Self() + " child-copy", Files(dir, dir / "in"));
     const auto end = p.Wait(60s);
     Check(end && end->exitStatus == 0, "copy: exit status 0");
     Check(ReadFile(dir / "out") == "RYRYRY\r\n", "copy: standard input from a file");
     Check(ReadFile(dir / "err") == "to-stderr", "copy: standard error to its own file");
   }
   {
-    Process p(Self() + " child-copy", Files(dir));
+    TProcess p(Self() + " child-copy", Files(dir));
     const auto end = p.Wait(60s);
     Check(end && ReadFile(dir / "out").empty(), "no input file: empty standard input (NUL)");
   }
   for (const auto& [command, status] :
        {std::pair<std::string, int>{Self() + " child-exit 3", 3}, {"exit /b 5", 5}}) {
-    Process p(command, Files(dir));
+    TProcess p(command, Files(dir));
     const auto end = p.Wait(60s);
     Check(end && end->exitStatus == status && end->signal == 0,
           "exit status " + std::to_string(status) + " from: " + command);
@@ -146,14 +149,14 @@ void CheckProcess(const fs::path& dir) {
   const std::string path = "Z:\\wine check\\a b & echo INJECTED ^ ! (c) 'd' ;e,f=g.wav";
   {
     const auto quoted = QuoteForShell(path, ShellKind::Windows);
-    Process p(ExpandCommand(Self() + " child-args {wav}", *quoted), Files(dir));
+    TProcess p(ExpandCommand(Self() + " child-args {wav}", *quoted), Files(dir));
     const auto end = p.Wait(60s);
     Check(end && end->exitStatus == 0 && ReadFile(dir / "out") == path + "|",
           "quoted path arrives as one argument: " + ReadFile(dir / "out"));
   }
 
   {
-    Process p(Self() + " child-tree \"" + varnock::platform::Utf8FromPath(dir / "tree.pid") + "\"", Files(dir));
+    TProcess p(Self() + " child-tree \"" + varnock::platform::Utf8FromPath(dir / "tree.pid") + "\"", Files(dir));
     Check(!p.Wait(300ms), "a running command: Wait with a limit gives nothing");
     const DWORD grandchild = ReadPid(dir / "tree.pid");
     Check(grandchild != 0 && IsRunning(grandchild), "the grandchild runs");
@@ -161,16 +164,16 @@ void CheckProcess(const fs::path& dir) {
     Check(grandchild != 0 && IsGone(grandchild), "Kill ends the grandchild too (job object)");
   }
   {
-    Process p(Self() + " child-spawn-exit \"" + varnock::platform::Utf8FromPath(dir / "left.pid") + "\"", Files(dir));
+    TProcess p(Self() + " child-spawn-exit \"" + varnock::platform::Utf8FromPath(dir / "left.pid") + "\"", Files(dir));
     const auto end = p.Wait(60s);
     const DWORD grandchild = ReadPid(dir / "left.pid");
     Check(end && end->exitStatus == 0 && grandchild != 0 && IsGone(grandchild),
           "what a command leaves running is ended when it exits");
   }
   try {
-    Process p("exit /b 0", {std::nullopt, dir / "missing" / "out", dir / "err"});
+    TProcess p("exit /b 0", {std::nullopt, dir / "missing" / "out", dir / "err"});
     Check(false, "an output in a missing folder is refused");
-  } catch (const ProcessError& e) {
+  } catch (const TProcessError& e) {
     Check(std::string(e.what()).find("missing") != std::string::npos,
           std::string("an output in a missing folder is refused: ") + e.what());
   }

@@ -2,7 +2,7 @@
 // decoder decodes with (and its libsndfile): the decoder's factory is this stand-in, which
 // the check never calls. The real one is sweep/run/IdealBuiltin.cpp.
 
-#include "IdealBuiltin.h"
+#include "run/IdealBuiltin.h"
 
 namespace varnock::sweep::run {
 

@@ -3,8 +3,9 @@
 # Wine. Exits 77 (skipped) when the cross compiler or Wine is not installed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-run_src=$(cd "$here/../../../../sweep/run" && pwd)
-platform_src=$(cd "$here/../../../../platform" && pwd)
+root=$(cd "$here/../../../.." && pwd)
+sweep_src=$root/sweep
+platform_src=$root/platform
 
 cxx=x86_64-w64-mingw32-g++-posix
 wine=$(command -v wine64 || command -v wine || true)
@@ -23,13 +24,15 @@ ln -s /usr/include/nlohmann "$work/include/nlohmann"
 
 # The ideal decoder needs the signal library: a stand-in takes its place here.
 sources=()
-for file in "$run_src"/*.cpp; do
+for file in "$sweep_src"/run/*.cpp "$sweep_src"/run/fldigi/FldigiDecoder.cpp "$sweep_src"/run/fldigi/FldigiSettings.cpp; do
   [[ "$file" == */IdealBuiltin.cpp ]] || sources+=("$file")
 done
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static -DNOMINMAX -DWIN32_LEAN_AND_MEAN \
-  -isystem "$work/include" -I"$run_src" -I"$run_src/.." -I"$platform_src" \
-  "${sources[@]}" "$here/WithoutIdeal.cpp" "$platform_src"/*.cpp "$here/ProcessWindowsCheck.cpp" \
-  -o "$work/check.exe" -lshell32
+  -isystem "$work/include" -I"$sweep_src" -I"$root" \
+  "${sources[@]}" "$here/WithoutIdeal.cpp" "$sweep_src"/folder/*.cpp \
+  "$platform_src"/Platform.cpp "$platform_src"/Interrupt.cpp "$platform_src"/ProcessWindows.cpp \
+  "$platform_src"/FileIdentity.cpp "$platform_src"/ReportFile.cpp \
+  "$here/ProcessWindowsCheck.cpp" -o "$work/check.exe" -lshell32
 
 # A prefix of its own: the first run sets it up (some seconds), nothing of the user's is used.
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all

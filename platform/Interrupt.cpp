@@ -1,4 +1,4 @@
-#include "Interrupt.h"
+#include "platform/Interrupt.h"
 
 #include <atomic>
 #include <csignal>
@@ -9,7 +9,7 @@
 #include <signal.h>
 #endif
 
-namespace varnock::sweep::run {
+namespace varnock::platform {
 namespace {
 
 std::atomic<int> gSignal{0};
@@ -41,7 +41,7 @@ extern "C" void OnSignal(int signal) { gSignal = signal; }
 
 }  // namespace
 
-InterruptCatcher::InterruptCatcher() {
+TInterruptCatcher::TInterruptCatcher() {
   gSignal = 0;
 #ifdef _WIN32
   SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
@@ -61,7 +61,7 @@ InterruptCatcher::InterruptCatcher() {
 #endif
 }
 
-InterruptCatcher::~InterruptCatcher() {
+TInterruptCatcher::~TInterruptCatcher() {
 #ifdef _WIN32
   SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
 #else
@@ -72,4 +72,4 @@ InterruptCatcher::~InterruptCatcher() {
 
 int InterruptSignal() { return gSignal.load(); }
 
-}  // namespace varnock::sweep::run
+}  // namespace varnock::platform

@@ -1,7 +1,7 @@
 #pragma once
 // Running one shell command with its input and outputs in files, waiting for it with a
-// time limit, and killing it together with everything it started. ProcessPosix.cpp and
-// ProcessWindows.cpp implement it; nothing else in the sweep touches the platform.
+// time limit, and killing it together with everything it started (the sweep's decoders).
+// ProcessPosix.cpp and ProcessWindows.cpp implement it, one of them built for each system.
 
 #include <chrono>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace varnock::sweep::run {
+namespace varnock::platform {
 
 // Where a command reads and writes. The output files are created or emptied.
 struct TProcessFiles {
@@ -26,7 +26,7 @@ struct TProcessEnd {
 };
 
 // A command that could not be started. what() names the reason.
-class ProcessError : public std::runtime_error {
+class TProcessError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -34,15 +34,15 @@ class ProcessError : public std::runtime_error {
 // One started command: `/bin/sh -c COMMAND` in a process group of its own on POSIX,
 // `cmd.exe /d /v:off /s /c "COMMAND"` in a job object on Windows, so that a kill
 // reaches everything it started.
-class Process {
+class TProcess {
  public:
-  // Throws ProcessError when a file cannot be opened or the shell cannot be started.
+  // Throws TProcessError when a file cannot be opened or the shell cannot be started.
   // `command` is UTF-8.
-  Process(const std::string& command, const TProcessFiles& files);
+  TProcess(const std::string& command, const TProcessFiles& files);
   // Kills the command if it still runs: no decoder outlives its runner's control.
-  ~Process();
-  Process(const Process&) = delete;
-  Process& operator=(const Process&) = delete;
+  ~TProcess();
+  TProcess(const TProcess&) = delete;
+  TProcess& operator=(const TProcess&) = delete;
 
   // Waits up to `limit` for the command to end; nothing while it still runs (or when a
   // signal cut the wait short). Once the command has ended, whatever it left running in
@@ -57,4 +57,4 @@ class Process {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace varnock::sweep::run
+}  // namespace varnock::platform

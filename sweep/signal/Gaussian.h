@@ -1,36 +1,15 @@
 #pragma once
-// The recordings' random numbers: SplitMix64 to seed, xoshiro256** to draw, and
-// Gaussian deviates by the ziggurat method with tables and tail built from the
-// deterministic exp and log. Written out here rather than taken from <random>, whose
-// distributions differ between standard libraries, so a seed gives the same samples
+// The recordings' random numbers: independent streams of one seed (common/Random.h's
+// xoshiro256**), and Gaussian deviates by the ziggurat method with tables and tail built
+// from the deterministic exp and log. Written out here rather than taken from <random>,
+// whose distributions differ between standard libraries, so a seed gives the same samples
 // on every machine and build.
 
 #include <cstdint>
 
+#include "common/Random.h"
+
 namespace varnock::sweep {
-
-// Vigna's SplitMix64: one 64-bit state stepped by the golden-ratio constant.
-class TSplitMix64 {
- public:
-  explicit TSplitMix64(std::uint64_t seed) : state_(seed) {}
-  std::uint64_t Next();
-
- private:
-  std::uint64_t state_;
-};
-
-// Blackman and Vigna's xoshiro256**, its four state words the first four outputs of
-// SplitMix64 started at `seed`.
-class TXoshiro256 {
- public:
-  explicit TXoshiro256(std::uint64_t seed);
-  std::uint64_t Next();
-  // Uniform in [0, 1) on a grid of 2^-53.
-  double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
-
- private:
-  std::uint64_t s_[4];
-};
 
 // Independent streams of one recording's seed. A stream's generator starts SplitMix64
 // at seed XOR tag, so the streams of one seed never share a state.

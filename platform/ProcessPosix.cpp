@@ -1,9 +1,7 @@
-// Process on POSIX: posix_spawn of /bin/sh in a new process group, so that one kill(-pgid)
+// TProcess on POSIX: posix_spawn of /bin/sh in a new process group, so that one kill(-pgid)
 // reaches the shell, the decoder and anything they started (unless one of them leaves the
 // group on purpose with setsid or setpgid).
-#ifndef _WIN32
-
-#include "Process.h"
+#include "platform/Process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,11 +19,11 @@
 
 extern char** environ;
 
-namespace varnock::sweep::run {
+namespace varnock::platform {
 namespace {
 
 [[noreturn]] void Fail(const std::string& what, int error) {
-  throw ProcessError(what + ": " + std::strerror(error));
+  throw TProcessError(what + ": " + std::strerror(error));
 }
 
 // A descriptor that closes itself; kept above 2 so that a dup2 onto 0, 1 or 2 always
@@ -84,7 +82,7 @@ int OpenPidFd(pid_t pid) {
 
 }  // namespace
 
-struct Process::Impl {
+struct TProcess::Impl {
   pid_t pid = -1;
   int pidfd = -1;  // Linux: readable once the shell has ended; -1 elsewhere
   std::optional<TProcessEnd> end;
@@ -130,7 +128,7 @@ struct Process::Impl {
   }
 };
 
-Process::Process(const std::string& command, const TProcessFiles& files)
+TProcess::TProcess(const std::string& command, const TProcessFiles& files)
     : impl_(std::make_unique<Impl>()) {
   const Fd in(files.stdinFile ? *files.stdinFile : std::filesystem::path("/dev/null"),
               O_RDONLY);
@@ -166,12 +164,12 @@ Process::Process(const std::string& command, const TProcessFiles& files)
   impl_->pidfd = OpenPidFd(pid);  // close-on-exec by itself
 }
 
-Process::~Process() {
+TProcess::~TProcess() {
   Kill();
   if (impl_->pidfd >= 0) ::close(impl_->pidfd);
 }
 
-std::optional<TProcessEnd> Process::Wait(std::chrono::milliseconds limit) {
+std::optional<TProcessEnd> TProcess::Wait(std::chrono::milliseconds limit) {
   if (impl_->end) return impl_->end;
   if (!impl_->Ended(limit)) return std::nullopt;
   impl_->KillGroup();
@@ -179,12 +177,10 @@ std::optional<TProcessEnd> Process::Wait(std::chrono::milliseconds limit) {
   return impl_->end;
 }
 
-void Process::Kill() {
+void TProcess::Kill() {
   if (impl_->end) return;
   impl_->KillGroup();
   impl_->Reap();
 }
 
-}  // namespace varnock::sweep::run
-
-#endif  // _WIN32
+}  // namespace varnock::platform

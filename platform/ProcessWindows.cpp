@@ -1,10 +1,8 @@
-// Process on Windows: CreateProcessW of cmd.exe, started suspended and put into a job object
+// TProcess on Windows: CreateProcessW of cmd.exe, started suspended and put into a job object
 // before it runs a single instruction, so that terminating the job reaches everything the
 // command starts; the job is closed with JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE, so even a runner
 // that dies leaves no decoder behind.
-#ifdef _WIN32
-
-#include "Process.h"
+#include "platform/Process.h"
 
 #include <windows.h>
 
@@ -12,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
-namespace varnock::sweep::run {
+namespace varnock::platform {
 namespace {
 
 std::string Describe(DWORD code) {
@@ -31,14 +29,14 @@ std::string Describe(DWORD code) {
 }
 
 [[noreturn]] void Fail(const std::string& what, DWORD code = GetLastError()) {
-  throw ProcessError(what + ": " + Describe(code));
+  throw TProcessError(what + ": " + Describe(code));
 }
 
 std::wstring Widen(const std::string& utf8) {
   if (utf8.empty()) return {};
   const int size = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
                                        static_cast<int>(utf8.size()), nullptr, 0);
-  if (size <= 0) throw ProcessError("the command is not valid UTF-8");
+  if (size <= 0) throw TProcessError("the command is not valid UTF-8");
   std::wstring wide(static_cast<size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
                       wide.data(), size);
@@ -108,7 +106,7 @@ class AttributeList {
 
 }  // namespace
 
-struct Process::Impl {
+struct TProcess::Impl {
   HANDLE job = nullptr;
   HANDLE process = nullptr;
   std::optional<TProcessEnd> end;
@@ -142,7 +140,7 @@ struct Process::Impl {
   }
 };
 
-Process::Process(const std::string& command, const TProcessFiles& files)
+TProcess::TProcess(const std::string& command, const TProcessFiles& files)
     : impl_(std::make_unique<Impl>()) {
   const std::wstring commandLine = Widen(command);
 
@@ -194,9 +192,9 @@ Process::Process(const std::string& command, const TProcessFiles& files)
   impl_->process = process.release();
 }
 
-Process::~Process() { Kill(); }
+TProcess::~TProcess() { Kill(); }
 
-std::optional<TProcessEnd> Process::Wait(std::chrono::milliseconds limit) {
+std::optional<TProcessEnd> TProcess::Wait(std::chrono::milliseconds limit) {
   if (impl_->end) return impl_->end;
   const DWORD ms = static_cast<DWORD>(std::clamp<long long>(limit.count(), 0, 0x7fffffff));
   if (WaitForSingleObject(impl_->process, ms) != WAIT_OBJECT_0) return std::nullopt;
@@ -205,13 +203,11 @@ std::optional<TProcessEnd> Process::Wait(std::chrono::milliseconds limit) {
   return impl_->end;
 }
 
-void Process::Kill() {
+void TProcess::Kill() {
   if (impl_->end) return;
   impl_->EmptyJob();
   WaitForSingleObject(impl_->process, INFINITE);
   impl_->Finish();
 }
 
-}  // namespace varnock::sweep::run
-
-#endif  // _WIN32
+}  // namespace varnock::platform

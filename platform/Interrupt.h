@@ -1,0 +1,22 @@
+#pragma once
+// Ctrl-C and SIGTERM while a program runs commands (varnock-sweep run). Left to their
+// default they would end the runner at once, with its decoders still writing partial
+// outputs; caught, they only set a flag that the workers look at between short waits, so
+// the run stops its decoders and removes what they had written.
+
+namespace varnock::platform {
+
+// While one lives, SIGINT and SIGTERM (on Windows: Ctrl-C, Ctrl-Break, closing the console)
+// are caught; the handlers before it come back when it goes.
+class TInterruptCatcher {
+ public:
+  TInterruptCatcher();
+  ~TInterruptCatcher();
+  TInterruptCatcher(const TInterruptCatcher&) = delete;
+  TInterruptCatcher& operator=(const TInterruptCatcher&) = delete;
+};
+
+// The signal caught since the catcher was made (SIGINT or SIGTERM), or 0.
+int InterruptSignal();
+
+}  // namespace varnock::platform
