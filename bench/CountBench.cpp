@@ -26,9 +26,9 @@
 #include <vector>
 
 #include "varnock/ErrorCount.h"
-#include "GeneratedCodes.h"
+#include "reference/GeneratedCodes.h"
 #include "lcs/Lcs.h"
-#include "TwoRowCount.h"
+#include "reference/TwoRowCount.h"
 
 namespace varnock {
 namespace {

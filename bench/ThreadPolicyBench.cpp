@@ -31,7 +31,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "GeneratedCodes.h"
+#include "reference/GeneratedCodes.h"
 #include "lcs/Lcs.h"
 #include "varnock/Alignment.h"
 #include "varnock/Comparison.h"

@@ -19,7 +19,7 @@
 #include "varnock/Alignment.h"
 #include "varnock/ErrorCount.h"
 #include "lcs/Lcs.h"
-#include "TwoRowCount.h"
+#include "reference/TwoRowCount.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "GeneratedCodes.h"
+#include "reference/GeneratedCodes.h"
 
 #include <random>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "TwoRowCount.h"
+#include "reference/TwoRowCount.h"
 
 #include <algorithm>
 #include <limits>

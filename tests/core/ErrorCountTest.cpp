@@ -8,7 +8,7 @@
 #include "varnock/BaudotTable.h"
 #include "varnock/ErrorCount.h"
 #include "varnock/TextToBaudot.h"
-#include "TwoRowCount.h"
+#include "reference/TwoRowCount.h"
 
 namespace varnock {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "varnock/ErrorCount.h"
 #include "lcs/Lcs.h"
-#include "TwoRowCount.h"
+#include "reference/TwoRowCount.h"
 
 namespace varnock {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "GeneratedCodes.h"
+#include "reference/GeneratedCodes.h"
 #include "lcs/Lcs.h"
 
 namespace varnock {

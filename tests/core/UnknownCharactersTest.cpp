@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "TwoRowCount.h"
+#include "reference/TwoRowCount.h"
 #include "varnock/AlignmentFigures.h"
 #include "varnock/ErrorCount.h"
 #include "varnock/Marks.h"

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/Platform.h"
+
 namespace varnock::sweep::run::fldigi {
 namespace {
 
@@ -245,8 +247,7 @@ TXmlRpcValue XmlRpcClient::Call(std::string_view method, const std::vector<TXmlR
     if (!whole) {
       const size_t end = answer.find("\r\n\r\n");
       if (end == std::string::npos) continue;
-      std::string head = answer.substr(0, end);
-      for (char& c : head) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      const std::string head = platform::LowerAscii(answer.substr(0, end));
       if (const size_t at = head.find("content-length:"); at != std::string::npos)
         whole = end + 4 + std::strtoul(head.c_str() + at + 15, nullptr, 10);
     }
