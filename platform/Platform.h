@@ -24,6 +24,12 @@ inline constexpr bool kWindows = true;
 inline constexpr bool kWindows = false;
 #endif
 
+#ifdef _WIN32
+// UTF-16 as Windows' W functions take and give it, from and to the UTF-8 used everywhere else.
+std::string Utf8FromWide(std::wstring_view wide);
+std::wstring WideFromUtf8(std::string_view utf8);
+#endif
+
 // The command line in UTF-8. On Windows main()'s argv holds it in the ANSI code page,
 // which cannot spell most file names: the UTF-16 command line is read instead.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);

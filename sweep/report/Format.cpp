@@ -174,6 +174,21 @@ std::optional<double> ExtraPerMinute(const TPrintout& p, const TRecording& r) {
   return static_cast<double>(p.extra) * 60 / *r.durationSeconds;
 }
 
+std::vector<std::vector<std::string>> FalsePrintingRows(const TReport& report, const std::string& none) {
+  std::vector<std::vector<std::string>> table;
+  for (const TFalsePrinting& f : report.falsePrinting) {
+    std::vector<const TNoisePrinting*> rows;
+    for (const TNoisePrinting& level : f.levels) rows.push_back(&level);
+    if (f.levels.size() > 1) rows.push_back(&f.all);
+    for (const TNoisePrinting* n : rows) {
+      const std::string level = n == &f.all ? "all" : n->snrDb ? SnrText(n->snrDb) + " dB" : "silence";
+      table.push_back({report.decoders[f.decoder], level, std::to_string(n->recordings), Fixed(n->seconds / 60, 1),
+                       std::to_string(n->printed), n->recordings > 0 ? Fixed(n->PerMinute(), 1) : none});
+    }
+  }
+  return table;
+}
+
 std::string ChannelName(const std::string& channel) { return channel.empty() ? "-" : channel; }
 
 }  // namespace varnock::sweep::report

@@ -66,6 +66,13 @@ std::string VerdictSummary(const TComparison& comparison, const std::string& cha
 std::optional<double> ExtraPerSent(const TPrintout& p, const TRecording& r);
 std::optional<double> ExtraPerMinute(const TPrintout& p, const TRecording& r);
 
+// What each decoder printed on noise alone, as the terminal and the page show it: a row per
+// decoder and noise level (and "all" over several levels) under these columns; `none` stands
+// in the last column where no recording was scored.
+inline const std::vector<std::string> kFalsePrintingColumns = {"Decoder", "Noise",   "Recordings",
+                                                              "Minutes", "Printed", "Per minute"};
+std::vector<std::vector<std::string>> FalsePrintingRows(const TReport& report, const std::string& none);
+
 // A channel's name as tables show it ("-" for a manifest that names none).
 std::string ChannelName(const std::string& channel);
 

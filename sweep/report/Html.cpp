@@ -34,10 +34,10 @@ std::string Cell(const std::string& text, bool left = false) {
   return std::string(left ? "<td class=\"l\">" : "<td>") + Escaped(text) + "</td>";
 }
 
-std::string Header(std::initializer_list<const char*> names, std::size_t leftColumns) {
+std::string Header(const std::vector<std::string>& names, std::size_t leftColumns) {
   std::string row = "<tr>";
   std::size_t k = 0;
-  for (const char* name : names) row += std::string(k++ < leftColumns ? "<th class=\"l\">" : "<th>") + name + "</th>";
+  for (const std::string& name : names) row += (k++ < leftColumns ? "<th class=\"l\">" : "<th>") + name + "</th>";
   return row + "</tr>\n";
 }
 
@@ -202,17 +202,11 @@ void FalsePrinting(const TReport& report, std::string& page) {
   page += "<h2>Printed on noise alone</h2>\n<p class=\"method\">Recordings of the noise channel carry no "
           "signal: everything a decoder prints on them is false. The level is the SNR the noise was set for "
           "(as loud as for the signal at that SNR).</p>\n<table>\n" +
-          Header({"Decoder", "Noise", "Recordings", "Minutes", "Printed", "Per minute"}, 1);
-  for (const TFalsePrinting& f : report.falsePrinting) {
-    std::vector<const TNoisePrinting*> rows;
-    for (const TNoisePrinting& level : f.levels) rows.push_back(&level);
-    if (f.levels.size() > 1) rows.push_back(&f.all);
-    for (const TNoisePrinting* n : rows) {
-      const std::string level = n == &f.all ? "all" : n->snrDb ? SnrText(n->snrDb) + " dB" : "silence";
-      page += "<tr>" + Cell(report.decoders[f.decoder], true) + Cell(level) + Cell(std::to_string(n->recordings)) +
-              Cell(Fixed(n->seconds / 60, 1)) + Cell(std::to_string(n->printed)) +
-              Cell(n->recordings > 0 ? Fixed(n->PerMinute(), 1) : "") + "</tr>\n";
-    }
+          Header(kFalsePrintingColumns, 1);
+  for (const std::vector<std::string>& row : FalsePrintingRows(report, "")) {
+    page += "<tr>";
+    for (std::size_t i = 0; i < row.size(); ++i) page += Cell(row[i], i == 0);
+    page += "</tr>\n";
   }
   page += "</table>\n";
 }

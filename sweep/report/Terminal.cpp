@@ -125,17 +125,8 @@ void Crossings(const TReport& report, std::ostream& out) {
 void FalsePrinting(const TReport& report, std::ostream& out) {
   if (report.falsePrinting.empty()) return;
   out << "\nPrinted on noise alone (no signal sent; level: the SNR the noise was set for)\n";
-  TTextTable table({"Decoder", "Noise", "Recordings", "Minutes", "Printed", "Per minute"}, "lrrrrr");
-  for (const TFalsePrinting& f : report.falsePrinting) {
-    std::vector<const TNoisePrinting*> rows;
-    for (const TNoisePrinting& level : f.levels) rows.push_back(&level);
-    if (f.levels.size() > 1) rows.push_back(&f.all);
-    for (const TNoisePrinting* n : rows) {
-      const std::string level = n == &f.all ? "all" : n->snrDb ? SnrText(n->snrDb) + " dB" : "silence";
-      table.Add({report.decoders[f.decoder], level, std::to_string(n->recordings), Fixed(n->seconds / 60, 1),
-                 std::to_string(n->printed), n->recordings > 0 ? Fixed(n->PerMinute(), 1) : "-"});
-    }
-  }
+  TTextTable table(kFalsePrintingColumns, "lrrrrr");
+  for (std::vector<std::string>& row : FalsePrintingRows(report, "-")) table.Add(std::move(row));
   table.Write(out);
 }
 

@@ -10,7 +10,6 @@
 
 #include "ControlIds.h"
 #include "Controls.h"
-#include "Wide.h"
 #include "common/BoxText.h"
 #include "common/Comparison.h"
 #include "common/ErrorMessage.h"
@@ -19,6 +18,7 @@
 namespace {
 
 using namespace varnock::win32;
+using varnock::platform::WideFromUtf8;
 using varnock::ui::TBoxComparison;
 using varnock::ui::TBoxText;
 
@@ -336,14 +336,14 @@ void TForm1::Button1Click() {
   Errs = comparison.errs;
   CER = comparison.rates.cer;
   BER = comparison.rates.ber;
-  SetStatus(Wide(comparison.summary));
+  SetStatus(WideFromUtf8(comparison.summary));
   ShowErrorMarks(comparison);
 }
 
 void TForm1::ShowErrorMarks(const TBoxComparison& comparison) {
   RichEdit1->ShowMarks(comparison.expectedMarks);
   RichEdit2->ShowMarks(comparison.receivedMarks);
-  std::wstring figures = Wide(varnock::ui::FiguresLines(comparison.figures));
+  std::wstring figures = WideFromUtf8(varnock::ui::FiguresLines(comparison.figures));
   TOOLINFOW tool{};
   tool.cbSize = TTTOOLINFOW_V2_SIZE;
   tool.hwnd = Form1;
@@ -388,7 +388,7 @@ void TForm1::Run(Command command) {
 }
 
 void TForm1::ShowException(const std::exception& error) {
-  MessageBoxW(Form1, Wide(varnock::ui::WithFullStop(error.what())).c_str(), ApplicationTitle().c_str(),
+  MessageBoxW(Form1, WideFromUtf8(varnock::ui::WithFullStop(error.what())).c_str(), ApplicationTitle().c_str(),
               MB_OK | MB_ICONSTOP);
   if (const auto* boxError = dynamic_cast<const TBoxEncodingError*>(&error)) {
     // Point at the culprit: select it, scroll to it and put the caret there.

@@ -5,7 +5,7 @@
 #include <commctrl.h>
 
 #include "Main.h"
-#include "Wide.h"
+#include "platform/Platform.h"
 #include "common/ErrorMessage.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
@@ -29,8 +29,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     }
     return static_cast<int>(message.wParam);
   } catch (const std::exception& error) {
-    MessageBoxW(nullptr, varnock::win32::Wide(varnock::ui::WithFullStop(error.what())).c_str(), L"Varnock",
-                MB_OK | MB_ICONSTOP);
+    MessageBoxW(nullptr, varnock::platform::WideFromUtf8(varnock::ui::WithFullStop(error.what())).c_str(),
+                L"Varnock", MB_OK | MB_ICONSTOP);
     return 1;
   }
 }

@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "Wide.h"
+#include "platform/Platform.h"
 
 namespace varnock::win32 {
 namespace {
@@ -196,7 +196,7 @@ std::wstring TTextBox::ToolTipAtCursor() const {
   GetCursorPos(&at);
   ScreenToClient(box_, &at);
   const TBoxMark* mark = MarkUnder(at);
-  return mark != nullptr ? Wide(varnock::MarkDescription(mark->mark)) : std::wstring();
+  return mark != nullptr ? platform::WideFromUtf8(varnock::MarkDescription(mark->mark)) : std::wstring();
 }
 
 LRESULT CALLBACK TTextBox::SubclassProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
