@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows build under Wine: the command-line tests (tests/cli, built natively) run
-# against varnock-cli.exe from scripts/windows/build.sh, and the core's tests, built
-# with MinGW-w64 too, run as a Windows program, which checks the kernel dispatch and
-# every kernel the CPU has under Windows' calling convention and run-time library.
+# against varnock-cli.exe from scripts/windows/build.sh, and the core's tests (and those of
+# what the windows share), built with MinGW-w64 too, run as Windows programs, which checks
+# the kernel dispatch and every kernel the CPU has under Windows' calling convention and
+# run-time library.
 #
 # Wine runs in a prefix of its own (build-win/wine, see scripts/windows/wine.sh), quietly,
 # without a display, and
@@ -87,6 +88,6 @@ cmake -S . -B build-win/core-tests -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DVARNOCK_WIN_DEPS="${VARNOCK_WIN_DEPS:-$root/build-win/deps}" -DVARNOCK_WINEPREFIX="$WINEPREFIX" \
   -DVARNOCK_BUILD_UI=OFF -DVARNOCK_BUILD_CLI=OFF -DVARNOCK_BUILD_SWEEP=OFF -DVARNOCK_BUILD_TESTS=ON \
   -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST >/dev/null
-cmake --build build-win/core-tests -j "$jobs" --target varnock_core_tests
-echo "Core tests as a Windows program under Wine:"
+cmake --build build-win/core-tests -j "$jobs" --target varnock_core_tests varnock_ui_common_tests
+echo "Core tests and the windows' shared layer as Windows programs under Wine:"
 ctest --test-dir build-win/core-tests --output-on-failure -j "$jobs" --timeout 300
