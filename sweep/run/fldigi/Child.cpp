@@ -62,21 +62,21 @@ std::vector<char*> Pointers(std::vector<std::string>& strings) {
   ::_exit(127);
 }
 
-pid_t Spawn(const TChildSpec& spec, int output) {
-  if (spec.argv.empty()) throw std::runtime_error("no program");
-  const auto program = spec.argv[0].find('/') == std::string::npos ? FindProgram(spec.argv[0])
-                                                                     : std::optional(std::filesystem::path(spec.argv[0]));
-  if (!program) throw std::runtime_error(spec.argv[0] + " not found");
-  std::vector<std::string> argv = spec.argv;
-  std::vector<std::string> env = Environment(spec.environment);
+pid_t Spawn(const TChildSpec& child, int output) {
+  if (child.argv.empty()) throw std::runtime_error("no program");
+  const auto program = child.argv[0].find('/') == std::string::npos ? FindProgram(child.argv[0])
+                                                                     : std::optional(std::filesystem::path(child.argv[0]));
+  if (!program) throw std::runtime_error(child.argv[0] + " not found");
+  std::vector<std::string> argv = child.argv;
+  std::vector<std::string> env = Environment(child.environment);
   std::vector<char*> argvp = Pointers(argv), envp = Pointers(env);
-  const std::string path = program->string(), cwd = spec.cwd.string();
+  const std::string path = program->string(), cwd = child.cwd.string();
   const pid_t parent = ::getpid();
   const pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error(std::string("cannot start ") + spec.argv[0] + ": " + std::strerror(errno));
+  if (pid < 0) throw std::runtime_error(std::string("cannot start ") + child.argv[0] + ": " + std::strerror(errno));
   if (pid == 0)
     InChild(path.c_str(), argvp.data(), envp.data(), cwd.empty() ? nullptr : cwd.c_str(), output,
-            spec.passDescriptor, spec.deathSignal, parent);
+            child.passDescriptor, child.deathSignal, parent);
   ::setpgid(pid, pid);  // also here, so the group exists before anyone signals it
   return pid;
 }
@@ -88,14 +88,14 @@ std::string Describe(int status) {
 
 }  // namespace
 
-Child::Child(const TChildSpec& spec) {
+Child::Child(const TChildSpec& child) {
   int output = -1;
-  if (!spec.output.empty()) {
-    output = ::open(spec.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (output < 0) throw std::runtime_error(spec.output.string() + ": " + std::strerror(errno));
+  if (!child.output.empty()) {
+    output = ::open(child.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (output < 0) throw std::runtime_error(child.output.string() + ": " + std::strerror(errno));
   }
   try {
-    pid_ = Spawn(spec, output);
+    pid_ = Spawn(child, output);
   } catch (...) {
     if (output >= 0) ::close(output);
     throw;

@@ -30,7 +30,7 @@ struct TChildSpec {
 class Child {
  public:
   // Throws std::runtime_error when it cannot be started.
-  explicit Child(const TChildSpec& spec);
+  explicit Child(const TChildSpec& child);
   ~Child();
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
