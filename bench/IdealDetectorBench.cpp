@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ideal/IdealDetector.h"
+#include "signal/Teleprinter.h"
 #include "signal/Ita2Sender.h"
 #include "signal/Recording.h"
 
@@ -25,7 +26,7 @@ void BM_IdealDetectorMinute(benchmark::State& state) {
   const ideal::TIdealSettings settings{signal.SentMarkHz(), signal.SentSpaceHz(), signal.keying};
   for (auto _ : state) {
     const std::vector<std::uint8_t> codes = ideal::DetectCodes(samples, settings);
-    std::string printed = ideal::TeleprinterText(codes, false);
+    std::string printed = TeleprinterText(codes, false);
     benchmark::DoNotOptimize(printed.data());
   }
   const double audioSeconds = static_cast<double>(samples.size()) / signal.keying.sampleRate;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "html/Comparison.h"
+#include "html/ComparisonView.h"
 #include "varnock/Varnock.h"
 
 namespace varnock::web {

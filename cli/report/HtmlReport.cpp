@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "html/Comparison.h"
+#include "html/ComparisonView.h"
 #include "html/Escape.h"
 #include "input/InputFile.h"
 #include "report/Output.h"

@@ -34,11 +34,4 @@ std::uint64_t CharacterSlots(std::uint64_t count, const TKeying& keying);
 // for nothing.
 std::vector<std::uint8_t> DetectCodes(std::span<const float> samples, const TIdealSettings& settings);
 
-// What a teleprinter prints for the codes, starting in letters: LTRS and FIGS change the
-// shift and print nothing; with `unshiftOnSpace` a space also returns to letters; CR and
-// LF are "\r" and "\n". Glyphs are the core's table, in UTF-8, with the digit 0 for
-// figures code 22 and the table's stand-in ° for the null code (which a teleprinter does
-// not print but the count scores as a character).
-std::string TeleprinterText(std::span<const std::uint8_t> codes, bool unshiftOnSpace);
-
 }  // namespace varnock::sweep::ideal

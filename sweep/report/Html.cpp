@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "html/Comparison.h"
+#include "html/ComparisonView.h"
 #include "html/Escape.h"
 #include "platform/Platform.h"
 #include "report/Chart.h"

@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/UsageError.h"
 #include "ideal/IdealDetector.h"
+#include "signal/Teleprinter.h"
 #include "signal/FskModulator.h"
 #include "signal/AudioFile.h"
 
@@ -43,7 +44,7 @@ class IdealDecoder : public BuiltinDecoder {
       return result;
     }
     const std::vector<std::uint8_t> codes = ideal::DetectCodes(audio.samples, settings);
-    result.printout = ideal::TeleprinterText(codes, s.unshiftOnSpace);
+    result.printout = TeleprinterText(codes, s.unshiftOnSpace);
     result.log = "ideal: " + std::to_string(codes.size()) + " character slots decided\n";
     result.settings = nlohmann::ordered_json{
         {"detector", "non-coherent, energy at each tone over each bit, the bit timing known"},

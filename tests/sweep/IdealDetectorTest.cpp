@@ -1,5 +1,5 @@
 // The ideal non-coherent detector: its framing prints a clean recording's text exactly
-// at every bit rate, stop length, sample rate and tone setting; the teleprinter's shifts;
+// at every bit rate, stop length, sample rate and tone setting;
 // on white noise its error rates agree with the closed form within their confidence
 // intervals, which checks the detector and the generator's SNR at once; and the built-in
 // decoder `ideal` of `run` that puts it on each recording of a sweep.
@@ -18,6 +18,7 @@
 #include "ideal/IdealDetector.h"
 #include "ideal/Limits.h"
 #include "signal/Ita2Sender.h"
+#include "signal/Teleprinter.h"
 #include "common/Random.h"
 #include "signal/Recording.h"
 #include "varnock/AlignmentFigures.h"
@@ -97,28 +98,6 @@ TEST(IdealDetector, CountsOnlyWholeCharacterSlots) {
   EXPECT_EQ(CharacterSlots(1544, odd), 1u);
   EXPECT_EQ(CharacterSlots(3086, odd), 1u);
   EXPECT_EQ(CharacterSlots(3087, odd), 2u);
-}
-
-TEST(IdealDetector, PrintsShiftsAsATeleprinter) {
-  struct Case {
-    const char* what;
-    std::vector<std::uint8_t> codes;
-    bool unshiftOnSpace;
-    std::string printed;
-  };
-  // Codes: A 3, B 25, space 4, FIGS 27, LTRS 31, Q/1 23, W/2 19, P/0 22, CR 8, LF 2, null 0.
-  const Case cases[] = {
-      {"letters until FIGS", {3, 25, 27, 23, 19, 22, 31, 3}, false, "AB120A"},
-      {"figures stay over a space", {27, 23, 4, 19}, false, "1 2"},
-      {"unshift on space", {27, 23, 4, 19}, true, "1 W"},
-      {"line end, null", {8, 2, 0, 3}, false, "\r\nxA"},
-      {"shifts alone print nothing", {31, 31, 27, 31}, false, ""},
-  };
-  for (const Case& c : cases) {
-    std::string want = c.printed;
-    if (const std::size_t x = want.find('x'); x != std::string::npos) want.replace(x, 1, "\xC2\xB0");
-    EXPECT_EQ(TeleprinterText(c.codes, c.unshiftOnSpace), want) << c.what;
-  }
 }
 
 // Random codes through white noise at three SNRs: the share of characters with a wrong

@@ -1,7 +1,8 @@
 // The ITA2 sender: shifts exactly where the text changes between letters and figures,
 // unshift-on-space, CR LF, the scorer's special characters, and the same refusals as
 // the scorer. An ideal printer written here (not the sender's table) turns the codes
-// back into text, which must score without an error against the text sent.
+// back into text, which must score without an error against the text sent. And the
+// sender's inverse, what a teleprinter prints for codes.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "signal/Ita2Sender.h"
+#include "signal/Teleprinter.h"
 #include "varnock/BaudotTable.h"
 #include "varnock/TextToBaudot.h"
 
@@ -136,6 +138,28 @@ TEST(Ita2Sender, AnIdealPrinterScoresNoErrors) {
 TEST(Ita2Sender, WithoutTheOptionAnUnshiftingReceiverMisprints) {
   EXPECT_EQ(Print(SendText("1 2", {false}), true), "1_W");
   EXPECT_EQ(Print(SendText("1 2", {true}), true), "1_2");
+}
+
+TEST(Teleprinter, PrintsShiftsAsATeleprinter) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> codes;
+    bool unshiftOnSpace;
+    std::string printed;
+  };
+  // Codes: A 3, B 25, space 4, FIGS 27, LTRS 31, Q/1 23, W/2 19, P/0 22, CR 8, LF 2, null 0.
+  const Case cases[] = {
+      {"letters until FIGS", {3, 25, 27, 23, 19, 22, 31, 3}, false, "AB120A"},
+      {"figures stay over a space", {27, 23, 4, 19}, false, "1 2"},
+      {"unshift on space", {27, 23, 4, 19}, true, "1 W"},
+      {"line end, null", {8, 2, 0, 3}, false, "\r\nxA"},
+      {"shifts alone print nothing", {31, 31, 27, 31}, false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string want = c.printed;
+    if (const std::size_t x = want.find('x'); x != std::string::npos) want.replace(x, 1, "\xC2\xB0");
+    EXPECT_EQ(TeleprinterText(c.codes, c.unshiftOnSpace), want) << c.what;
+  }
 }
 
 }  // namespace

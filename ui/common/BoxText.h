@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <varnock/EncodedText.h>
 #include <varnock/TextToBaudot.h>
@@ -25,6 +26,18 @@ class TBoxTextError : public std::runtime_error {
   std::size_t end_;
 };
 
+// The same failure with the box it came from, so that a window can point at the character:
+// each window names its own kind of box.
+template <typename TBox>
+class TBoxEncodingError : public TBoxTextError {
+ public:
+  TBoxEncodingError(const TBoxTextError& error, TBox& box) : TBoxTextError(error), box_(box) {}
+  TBox& box() const noexcept { return box_; }
+
+ private:
+  TBox& box_;
+};
+
 // A box's text as compared, and the UTF-16 text it came from.
 struct TBoxText {
   TText text;            // Windows-1252 characters (one per character of the box) and codes
@@ -36,5 +49,15 @@ struct TBoxText {
 // CR and LF are both dropped by the encoding). Throws TBoxTextError naming the first
 // character without a code.
 TBoxText ReadBoxText(std::u16string units);
+
+// Encodes `box`, whose text `units` are; throws TBoxEncodingError<TBox> naming that box.
+template <typename TBox>
+TBoxText ReadBox(TBox& box, std::u16string units) {
+  try {
+    return ReadBoxText(std::move(units));
+  } catch (const TBoxTextError& error) {
+    throw TBoxEncodingError<TBox>(error, box);
+  }
+}
 
 }  // namespace varnock::ui

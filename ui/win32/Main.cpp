@@ -11,7 +11,7 @@
 #include "ControlIds.h"
 #include "Controls.h"
 #include "common/BoxText.h"
-#include "common/Comparison.h"
+#include "common/BoxComparison.h"
 #include "common/ErrorMessage.h"
 #include "platform/Platform.h"
 
@@ -39,32 +39,7 @@ constexpr int kMinBoxHeight = 24;   // either box, dragging the splitter or shri
 
 constexpr DWORD kFormStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
 
-// A box's text holds a character without a Baudot code: the core's message, and the
-// character's place in that box.
-class TBoxEncodingError : public std::runtime_error {
- public:
-  TBoxEncodingError(const varnock::ui::TBoxTextError& error, TTextBox& box)
-      : std::runtime_error(error.what()),
-        box_(box),
-        start_(static_cast<int>(error.start())),
-        end_(static_cast<int>(error.end())) {}
-  TTextBox& box() const { return box_; }
-  int start() const { return start_; }
-  int end() const { return end_; }
-
- private:
-  TTextBox& box_;
-  int start_;
-  int end_;
-};
-
-TBoxText ReadBox(TTextBox& box) {
-  try {
-    return varnock::ui::ReadBoxText(box.Text());
-  } catch (const varnock::ui::TBoxTextError& error) {
-    throw TBoxEncodingError(error, box);
-  }
-}
+TBoxText ReadBox(TTextBox& box) { return varnock::ui::ReadBox(box, box.Text()); }
 
 // The application's title, the message box's caption: the executable's name without
 // its folder and extension, as Windows shows it in the task manager.
@@ -390,9 +365,9 @@ void TForm1::Run(Command command) {
 void TForm1::ShowException(const std::exception& error) {
   MessageBoxW(Form1, WideFromUtf8(varnock::ui::WithFullStop(error.what())).c_str(), ApplicationTitle().c_str(),
               MB_OK | MB_ICONSTOP);
-  if (const auto* boxError = dynamic_cast<const TBoxEncodingError*>(&error)) {
+  if (const auto* boxError = dynamic_cast<const varnock::ui::TBoxEncodingError<TTextBox>*>(&error)) {
     // Point at the culprit: select it, scroll to it and put the caret there.
-    boxError->box().Select(boxError->start(), boxError->end());
+    boxError->box().Select(static_cast<int>(boxError->start()), static_cast<int>(boxError->end()));
     focus_ = boxError->box().handle();
   }
 }

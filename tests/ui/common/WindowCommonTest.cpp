@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "common/Comparison.h"
+#include "common/BoxComparison.h"
 
 using namespace varnock;
 using namespace varnock::ui;

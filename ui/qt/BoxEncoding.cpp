@@ -5,12 +5,6 @@
 
 namespace varnock::ui {
 
-TBoxEncodingError::TBoxEncodingError(const TBoxTextError& error, QPlainTextEdit* box)
-    : std::runtime_error(error.what()),
-      box_(box),
-      start_(static_cast<int>(error.start())),
-      end_(static_cast<int>(error.end())) {}
-
 QString BoxText(const QPlainTextEdit& box) {
   // The document separates lines with U+2029 (and Shift+Enter gives U+2028). One "\n"
   // each keeps every index equal to its document position; the encoding drops CR and
@@ -21,12 +15,6 @@ QString BoxText(const QPlainTextEdit& box) {
   return text;
 }
 
-TBoxText ReadBox(QPlainTextEdit& box) {
-  try {
-    return ReadBoxText(BoxText(box).toStdU16String());
-  } catch (const TBoxTextError& error) {
-    throw TBoxEncodingError(error, &box);
-  }
-}
+TBoxText ReadBox(QPlainTextEdit& box) { return ReadBox(box, BoxText(box).toStdU16String()); }
 
 }  // namespace varnock::ui

@@ -15,7 +15,7 @@
 #include "FiguresText.h"
 #include "MarksView.h"
 #include "TextBoxLayout.h"
-#include "common/Comparison.h"
+#include "common/BoxComparison.h"
 
 namespace {
 
@@ -216,12 +216,12 @@ void TForm1::Run(Command command) {
 
 void TForm1::ShowException(const std::exception& error) {
   ShowErrorBox(this, QString::fromUtf8(error.what()));
-  if (const auto* boxError = dynamic_cast<const TBoxEncodingError*>(&error)) {
+  if (const auto* boxError = dynamic_cast<const TBoxEncodingError<QPlainTextEdit>*>(&error)) {
     // Point at the culprit: select it, scroll to it and put the caret there.
-    QPlainTextEdit* box = boxError->box();
+    QPlainTextEdit* box = &boxError->box();
     QTextCursor cursor(box->document());
-    cursor.setPosition(boxError->start());
-    cursor.setPosition(boxError->end(), QTextCursor::KeepAnchor);
+    cursor.setPosition(static_cast<int>(boxError->start()));
+    cursor.setPosition(static_cast<int>(boxError->end()), QTextCursor::KeepAnchor);
     box->setTextCursor(cursor);
     box->ensureCursorVisible();
     box->setFocus();

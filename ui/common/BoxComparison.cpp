@@ -1,4 +1,4 @@
-#include "common/Comparison.h"
+#include "common/BoxComparison.h"
 
 #include <varnock/Comparison.h>
 
