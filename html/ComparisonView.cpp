@@ -1,4 +1,4 @@
-#include "Comparison.h"
+#include "ComparisonView.h"
 
 #include <algorithm>
 #include <array>
