@@ -14,6 +14,10 @@ namespace {
 constexpr int kShifts[] = {23, 85, 160, 170, 182, 200, 240, 350, 425, 850};
 constexpr int kCustomShift = 10;
 constexpr double kBauds[] = {45, 45.45, 50, 56, 75, 100, 110, 150, 200, 300};
+// fldigi's audio range, the widest it offers: its RTTY receiver works on 8000 samples a
+// second and its waterfall ends at 4000 Hz. It keeps its carrier half the shift inside
+// this range, moving it there without a word (by default the range ends at 3000 Hz).
+constexpr int kLowestHz = 0, kHighestHz = 4000;
 // A recording's rate matches a listed one within this: 500/11 Bd is fldigi's 45.45, whose
 // bit is the same 176 samples at 8 kHz.
 constexpr double kBaudTolerance = 0.002;
@@ -67,6 +71,19 @@ std::optional<std::string> ShiftProblem(double mark, double space) {
   return std::nullopt;
 }
 
+// Why fldigi cannot be set to these tones, or what it hears cannot hold the recording's.
+std::optional<std::string> RangeProblem(const TFldigiSettings& s, const TSignalDescription& signal) {
+  const std::string range = " from " + std::to_string(kLowestHz) + " to " + std::to_string(kHighestHz) + " Hz";
+  for (const double tone : {signal.sentMarkHz, signal.sentSpaceHz})
+    if (!(tone >= kLowestHz && tone <= kHighestHz))
+      return "fldigi hears" + range + " (it works on 8000 samples a second); the recording's tones are " +
+             Text(signal.sentMarkHz) + " and " + Text(signal.sentSpaceHz) + " Hz";
+  // fldigi's own rule, on the carrier and shift it is given.
+  if (2 * s.carrierHz - s.shiftHz < 2 * kLowestHz || 2 * s.carrierHz + s.shiftHz > 2 * kHighestHz)
+    return "fldigi tunes to tones" + range + ", not " + Text(s.markHz) + " and " + Text(s.spaceHz) + " Hz";
+  return std::nullopt;
+}
+
 const char* Name(TAfcSpeed s) { return s == TAfcSpeed::Slow ? "slow" : s == TAfcSpeed::Fast ? "fast" : "normal"; }
 const char* Name(TDecodeTones d) { return d == TDecodeTones::MarkOnly ? "mark" : d == TDecodeTones::SpaceOnly ? "space" : "both"; }
 
@@ -75,8 +92,8 @@ const char* Name(TDecodeTones d) { return d == TDecodeTones::MarkOnly ? "mark" :
 TFldigiOptions ParseFldigiOptions(const TBuiltinOptions& given) {
   TFldigiOptions o;
   for (const auto& [key, value] : given) {
-    if (key == "mark") o.markHz = Number(key, value, 100, 3900);
-    else if (key == "space") o.spaceHz = Number(key, value, 100, 3900);
+    if (key == "mark") o.markHz = Number(key, value, kLowestHz, kHighestHz);
+    else if (key == "space") o.spaceHz = Number(key, value, kLowestHz, kHighestHz);
     else if (key == "reverse") o.reverse = OnOff(key, value);
     else if (key == "baud") o.baud = Baud(key, value);
     else if (key == "unshift") o.unshiftOnSpace = OnOff(key, value);
@@ -123,6 +140,7 @@ std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions&
   s.carrierHz = static_cast<int>(std::lround((s.markHz + s.spaceHz) / 2));
   if (const auto problem = ShiftProblem(s.markHz, s.spaceHz)) return *problem;
   s.shiftHz = static_cast<int>(std::lround(std::fabs(s.spaceHz - s.markHz)));
+  if (const auto problem = RangeProblem(s, signal)) return *problem;
   s.shiftIndex = kCustomShift;
   for (int i = 0; i < static_cast<int>(std::size(kShifts)); ++i)
     if (kShifts[i] == s.shiftHz) s.shiftIndex = i;
@@ -159,6 +177,8 @@ std::string FldigiDefXml(const TFldigiSettings& s) {
   xml += element("AUDIOIO", "3");  // File I/O: no sound card
   xml += element("RECEIVERSID", "0");
   xml += element("TOOLTIPS", "0");
+  xml += element("LOWFREQCUTOFF", std::to_string(kLowestHz));
+  xml += element("HIGHFREQCUTOFF", std::to_string(kHighestHz));
   xml += element("RTTYSHIFT", std::to_string(s.shiftIndex));
   xml += element("RTTYCUSTOMSHIFT", std::to_string(s.shiftHz));
   xml += element("RTTYBAUD", std::to_string(s.baudIndex));
