@@ -1,11 +1,9 @@
 #include "make/Lists.h"
 
-#include <cmath>
-#include <locale>
 #include <numeric>
-#include <sstream>
 #include <stdexcept>
 
+#include "common/Number.h"
 #include "platform/UsageError.h"
 
 namespace varnock::sweep::make {
@@ -104,18 +102,6 @@ std::string SnrText(const TSnr& snr) { return snr ? FixedText(*snr, kSnrDigits) 
 std::optional<double> SnrDb(const TSnr& snr) {
   if (!snr) return std::nullopt;
   return static_cast<double>(*snr) / 1e6;
-}
-
-std::optional<double> ParseNumber(std::string_view text) {
-  // A stream in the classic locale rather than std::from_chars, which the libc++ of
-  // the WebAssembly toolchain lacks for double.
-  if (text.empty() || text.find_first_not_of("+-.0123456789eE") != std::string_view::npos) return std::nullopt;
-  std::istringstream in{std::string(text)};
-  in.imbue(std::locale::classic());
-  double value = 0;
-  in >> value;
-  if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 std::vector<TChannel> ParseChannelList(std::string_view list) {

@@ -32,8 +32,4 @@ std::string RationalText(const TRational& r);
 // "1", "1.5" or "2" stop bits, as half bits.
 int ParseStopBits(std::string_view text);
 
-// A decimal number with optional sign, read the same in every locale; nullopt when
-// it is not one.
-std::optional<double> ParseNumber(std::string_view text);
-
 }  // namespace varnock::sweep::make

@@ -1,6 +1,7 @@
 // Every command of varnock-sweep through the built binary, at the edges of its command
 // line: an unknown command, standard output that cannot be written, and numbers beyond
-// what the program can hold (seeds, time limits). Each ends with a message and status 2.
+// what the program can hold (seeds, time limits), a built-in decoder's options that cannot
+// work. Each ends with a message and status 2.
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,35 @@ TEST(SweepCommandLine, TimeLimitsMustFitTheClock) {
   const test::TRun longest = RunSweep({"run", sweep, "--decoder", "d=cat", "--timeout", "1e9"});
   EXPECT_EQ(longest.status, 0) << longest.err;
   EXPECT_TRUE(fs::exists(dir / "sweep/d/t_awgn_snr0_seed1.txt"));
+}
+
+// A built-in decoder's option that can never work is refused before anything is decoded,
+// saying why: a rate or a shift fldigi does not offer, and anything but a plain decimal
+// number where a number belongs.
+TEST(SweepCommandLine, BuiltinDecoderOptionsThatCannotWorkAreRefused) {
+  TTempDir dir;
+  test::WriteBytes(dir / "t.txt", "RY");
+  const std::string sweep = (dir / "sweep").string();
+  ASSERT_EQ(RunSweep({"make", "--text", (dir / "t.txt").string(), "--snr", "0", "--no-audio", "--out", sweep}).status, 0);
+  const std::pair<const char*, const char*> refused[] = {
+      {"fldigi:baud=47", "fldigi: baud=47: fldigi's rates are 45, 45.45, 50, 56, 75, 100, 110, 150, 200 and 300 Bd"},
+      {"fldigi:baud=45.4", "fldigi's rates are"},
+      {"fldigi:baud=0x2d", "fldigi's rates are"},
+      {"fldigi:mark=2125,space=2125", "fldigi: mark=2125,space=2125: fldigi takes a shift from 10 to 1000 Hz, not 0 Hz"},
+      {"fldigi:space=1000,mark=3000", "mark=3000,space=1000: fldigi takes a shift from 10 to 1000 Hz, not 2000 Hz"},
+      {"fldigi:mark=0x800", "fldigi: mark=0x800: give a number from"},
+      {"fldigi:mark= 2125", "fldigi: mark= 2125: give a number from"},
+      {"fldigi:mark=2125 ", "fldigi: mark=2125 : give a number from"},
+      {"fldigi:squelch=inf", "fldigi: squelch=inf: give a number from 0 to 100"},
+      {"fldigi:squelch=nan", "fldigi: squelch=nan: give a number from 0 to 100"},
+      {"fldigi:squelch=1e400", "fldigi: squelch=1e400: give a number from 0 to 100"},
+  };
+  for (const auto& [decoder, says] : refused) {
+    const test::TRun run = RunSweep({"run", sweep, "--decoder", std::string("d=") + decoder});
+    EXPECT_EQ(run.status, 2) << decoder << ": " << run.err;
+    EXPECT_NE(run.err.find(says), std::string::npos) << decoder << ": " << run.err;
+    EXPECT_FALSE(fs::exists(dir / "sweep/d")) << decoder;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // fldigi as a decoder of the bench, end to end with Debian's fldigi under Xvfb: a short
 // sweep from make to report, the fast and the real-time pace printing the same (a worker
-// that dies on the way started again), and Ctrl-C leaving no fldigi or Xvfb behind. Skipped when
+// that dies on the way started again), tones anywhere fldigi can hear, and Ctrl-C leaving no fldigi or Xvfb behind. Skipped when
 // fldigi, Xvfb or xdotool is missing (scripts/deps.sh installs them), except the check
 // that a missing fldigi fails every recording with a message that says how to get it.
 #ifndef _WIN32
@@ -242,6 +242,51 @@ TEST(Fldigi, CtrlCEndsEveryFldigiAndXvfbTheRunStarted) {
   for (const fs::path& folder : folders) EXPECT_FALSE(fs::exists(folder)) << folder;
   EXPECT_NE(test::ReadBytes(dir / "err").find("interrupted"), std::string::npos);
   EXPECT_FALSE(fs::exists(sweep / "f" / "fox_awgn_clean_seed1.txt"));
+}
+
+// fldigi is tuned where the recording's tones are, above its default range of 3000 Hz too
+// (an offset of 800 Hz puts the usual tones at 2925 and 3095 Hz), in real time as well as
+// fast, at 8 and 48 kHz; the record holds the carrier fldigi took. Tones it cannot hear
+// at all (above 4000 Hz: it works on 8000 samples a second) fail the recording, saying so.
+TEST(Fldigi, ListensWhereTheTonesAreOrSaysWhyItCannot) {
+  if (!HaveFldigi()) GTEST_SKIP() << "fldigi, Xvfb or xdotool is not installed";
+  struct Case {
+    std::vector<std::string> make;
+    std::string decoder;
+    int carrierHz;        // 0: the recording fails
+    const char* failure;
+  };
+  const Case cases[] = {
+      {{"--offset", "800"}, kFast, 3010, ""},
+      {{"--offset", "800"}, "fldigi", 3010, ""},  // AFC and squelch on, in real time
+      {{"--mark", "3820"}, kFast, 3905, ""},       // space at 3990 Hz
+      {{"--sample-rate", "48000", "--mark", "3700"}, kFast, 3785, ""},
+      {{"--sample-rate", "48000", "--mark", "10000"}, kFast, 0,
+       "failed: f/cq_awgn_snr20_seed1: fldigi hears from 0 to 4000 Hz (it works on 8000 samples a second); "
+       "the recording's tones are 10000 and 10170 Hz\n"},
+  };
+  test::TTempDir dir;
+  test::WriteBytes(dir / "cq.txt", kShortText);
+  int n = 0;
+  for (const Case& c : cases) {
+    const fs::path sweep = dir / std::to_string(n++);
+    std::vector<std::string> make = {"make", "--text", (dir / "cq.txt").string(), "--snr", "20", "--idle", "0.5",
+                                     "--out", sweep.string()};
+    make.insert(make.end(), c.make.begin(), c.make.end());
+    ASSERT_EQ(test::RunSweep(make).status, 0) << c.make.back();
+    const test::TRun run = test::RunSweep({"run", sweep.string(), "--decoder", "f=" + c.decoder});
+    const fs::path printout = sweep / "f" / "cq_awgn_snr20_seed1.txt";
+    if (c.carrierHz == 0) {
+      EXPECT_EQ(run.status, 3) << c.make.back();
+      EXPECT_NE(run.err.find(c.failure), std::string::npos) << run.err;
+      EXPECT_FALSE(fs::exists(printout));
+      continue;
+    }
+    ASSERT_EQ(run.status, 0) << c.make.back() << " " << c.decoder << ": " << run.err;
+    const std::string printed = WithoutCarriageReturns(test::ReadBytes(printout));
+    EXPECT_NE(printed.find(kShortText), std::string::npos) << c.make.back() << " " << c.decoder << ": " << printed;
+    EXPECT_EQ(Record(sweep, "f", "cq_awgn_snr20_seed1")["settings"]["carrier_hz"], c.carrierHz) << c.make.back();
+  }
 }
 
 TEST(Fldigi, MissingFldigiFailsEachRecordingSayingHowToGetIt) {

@@ -215,6 +215,11 @@ void FldigiSession::ResetReceiver(const TFldigiSettings& s) {
     std::this_thread::sleep_for(milliseconds(20));
   }
   rpc_->Call("modem.set_carrier", {s.carrierHz});
+  // fldigi keeps its carrier inside its audio range, without a word: where it is is read back.
+  const TXmlRpcValue carrier = rpc_->Call("modem.get_carrier");
+  if (!std::holds_alternative<int>(carrier) || std::get<int>(carrier) != s.carrierHz)
+    throw SessionFailed("fldigi took the carrier " + std::to_string(s.carrierHz) + " Hz as " +
+                        (std::holds_alternative<int>(carrier) ? std::to_string(std::get<int>(carrier)) + " Hz" : "no number"));
   rpc_->Call("main.set_reverse", {s.reverse});
   rpc_->Call("main.set_afc", {s.afc});
   rpc_->Call("main.set_squelch", {s.squelch});

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include "common/Number.h"
 #include "platform/UsageError.h"
 
 namespace varnock::sweep::run::fldigi {
@@ -13,6 +14,10 @@ namespace {
 constexpr int kShifts[] = {23, 85, 160, 170, 182, 200, 240, 350, 425, 850};
 constexpr int kCustomShift = 10;
 constexpr double kBauds[] = {45, 45.45, 50, 56, 75, 100, 110, 150, 200, 300};
+// fldigi's audio range, the widest it offers: its RTTY receiver works on 8000 samples a
+// second and its waterfall ends at 4000 Hz. It keeps its carrier half the shift inside
+// this range, moving it there without a word (by default the range ends at 3000 Hz).
+constexpr int kLowestHz = 0, kHighestHz = 4000;
 // A recording's rate matches a listed one within this: 500/11 Bd is fldigi's 45.45, whose
 // bit is the same 176 samples at 8 kHz.
 constexpr double kBaudTolerance = 0.002;
@@ -28,20 +33,55 @@ bool OnOff(const std::string& key, const std::string& value) {
 }
 
 double Number(const std::string& key, const std::string& value, double low, double high) {
-  char* end = nullptr;
-  const double x = std::strtod(value.c_str(), &end);
-  if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(x) || x < low || x > high) {
+  const std::optional<double> x = ParseNumber(value);
+  if (!x || *x < low || *x > high) {
     char range[64];
     std::snprintf(range, sizeof range, "give a number from %g to %g", low, high);
     Bad(key, value, range);
   }
-  return x;
+  return *x;
 }
 
 std::string Text(double x) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", x);
   return text;
+}
+
+// "45, 45.45, ... and 300": fldigi's rates, as a message lists them.
+std::string Rates() {
+  std::string text;
+  for (std::size_t i = 0; i < std::size(kBauds); ++i)
+    text += (i == 0 ? "" : i + 1 == std::size(kBauds) ? " and " : ", ") + Text(kBauds[i]);
+  return text;
+}
+
+// A rate given as an option: one of fldigi's, as it lists them.
+double Baud(const std::string& key, const std::string& value) {
+  if (const std::optional<double> x = ParseNumber(value))
+    for (const double b : kBauds)
+      if (*x == b) return b;
+  Bad(key, value, "fldigi's rates are " + Rates() + " Bd");
+}
+
+// Why fldigi cannot be tuned to these tones, or nothing.
+std::optional<std::string> ShiftProblem(double mark, double space) {
+  const long shift = std::lround(std::fabs(space - mark));
+  if (shift < 10 || shift > 1000) return "fldigi takes a shift from 10 to 1000 Hz, not " + Text(std::fabs(space - mark)) + " Hz";
+  return std::nullopt;
+}
+
+// Why fldigi cannot be set to these tones, or what it hears cannot hold the recording's.
+std::optional<std::string> RangeProblem(const TFldigiSettings& s, const TSignalDescription& signal) {
+  const std::string range = " from " + std::to_string(kLowestHz) + " to " + std::to_string(kHighestHz) + " Hz";
+  for (const double tone : {signal.sentMarkHz, signal.sentSpaceHz})
+    if (!(tone >= kLowestHz && tone <= kHighestHz))
+      return "fldigi hears" + range + " (it works on 8000 samples a second); the recording's tones are " +
+             Text(signal.sentMarkHz) + " and " + Text(signal.sentSpaceHz) + " Hz";
+  // fldigi's own rule, on the carrier and shift it is given.
+  if (2 * s.carrierHz - s.shiftHz < 2 * kLowestHz || 2 * s.carrierHz + s.shiftHz > 2 * kHighestHz)
+    return "fldigi tunes to tones" + range + ", not " + Text(s.markHz) + " and " + Text(s.spaceHz) + " Hz";
+  return std::nullopt;
 }
 
 const char* Name(TAfcSpeed s) { return s == TAfcSpeed::Slow ? "slow" : s == TAfcSpeed::Fast ? "fast" : "normal"; }
@@ -52,10 +92,10 @@ const char* Name(TDecodeTones d) { return d == TDecodeTones::MarkOnly ? "mark" :
 TFldigiOptions ParseFldigiOptions(const TBuiltinOptions& given) {
   TFldigiOptions o;
   for (const auto& [key, value] : given) {
-    if (key == "mark") o.markHz = Number(key, value, 100, 3900);
-    else if (key == "space") o.spaceHz = Number(key, value, 100, 3900);
+    if (key == "mark") o.markHz = Number(key, value, kLowestHz, kHighestHz);
+    else if (key == "space") o.spaceHz = Number(key, value, kLowestHz, kHighestHz);
     else if (key == "reverse") o.reverse = OnOff(key, value);
-    else if (key == "baud") o.baud = Number(key, value, 1, 1000);
+    else if (key == "baud") o.baud = Baud(key, value);
     else if (key == "unshift") o.unshiftOnSpace = OnOff(key, value);
     else if (key == "afc") o.afc = OnOff(key, value);
     else if (key == "afcspeed") {
@@ -82,6 +122,9 @@ TFldigiOptions ParseFldigiOptions(const TBuiltinOptions& given) {
                        "' (the options: mark, space, reverse, baud, unshift, afc, afcspeed, squelch, decode, speed)");
     }
   }
+  if (o.markHz && o.spaceHz)
+    if (const auto problem = ShiftProblem(*o.markHz, *o.spaceHz))
+      throw platform::TUsageError("--decoder: fldigi: mark=" + Text(*o.markHz) + ",space=" + Text(*o.spaceHz) + ": " + *problem);
   if ((o.afc || o.squelch) && o.fast.value_or(false))
     throw platform::TUsageError("--decoder: fldigi: speed=fast needs afc=off and squelch=off: faster than real time fldigi "
                      "turns AFC off and its squelch never closes (both read the waterfall, which it then skips)");
@@ -95,9 +138,9 @@ std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions&
   // fldigi with the upper side band takes the higher tone as mark unless reversed.
   s.reverse = o.reverse.value_or(s.markHz < s.spaceHz);
   s.carrierHz = static_cast<int>(std::lround((s.markHz + s.spaceHz) / 2));
+  if (const auto problem = ShiftProblem(s.markHz, s.spaceHz)) return *problem;
   s.shiftHz = static_cast<int>(std::lround(std::fabs(s.spaceHz - s.markHz)));
-  if (s.shiftHz < 10 || s.shiftHz > 1000)
-    return "fldigi takes a shift from 10 to 1000 Hz, not " + Text(std::fabs(s.spaceHz - s.markHz)) + " Hz";
+  if (const auto problem = RangeProblem(s, signal)) return *problem;
   s.shiftIndex = kCustomShift;
   for (int i = 0; i < static_cast<int>(std::size(kShifts)); ++i)
     if (kShifts[i] == s.shiftHz) s.shiftIndex = i;
@@ -107,7 +150,7 @@ std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions&
   for (int i = 0; i < static_cast<int>(std::size(kBauds)); ++i)
     if (std::fabs(kBauds[i] - baud) <= kBaudTolerance * baud) s.baudIndex = i;
   if (s.baudIndex < 0)
-    return "fldigi has no " + Text(baud) + " Bd setting; it offers 45, 45.45, 50, 56, 75, 100, 110, 150, 200 and 300";
+    return "fldigi has no " + Text(baud) + " Bd setting; it offers " + Rates();
   s.baud = kBauds[s.baudIndex];
 
   s.stopBits = signal.stopBits;
@@ -134,6 +177,8 @@ std::string FldigiDefXml(const TFldigiSettings& s) {
   xml += element("AUDIOIO", "3");  // File I/O: no sound card
   xml += element("RECEIVERSID", "0");
   xml += element("TOOLTIPS", "0");
+  xml += element("LOWFREQCUTOFF", std::to_string(kLowestHz));
+  xml += element("HIGHFREQCUTOFF", std::to_string(kHighestHz));
   xml += element("RTTYSHIFT", std::to_string(s.shiftIndex));
   xml += element("RTTYCUSTOMSHIFT", std::to_string(s.shiftHz));
   xml += element("RTTYBAUD", std::to_string(s.baudIndex));

@@ -59,12 +59,12 @@ struct TFldigiSettings {
 };
 
 // The settings for a recording, or why fldigi cannot be set so (a baud rate or shift it
-// does not offer).
+// does not offer, tones outside the 0 to 4000 Hz it hears).
 std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions& options,
                                                            const TSignalDescription& signal);
 
 // fldigi_def.xml for these settings: File I/O audio (no sound card), no RSID, no
-// tooltips, and the RTTY settings fixed while fldigi runs. Two recordings whose files are
+// tooltips, the widest audio range, and the RTTY settings fixed while fldigi runs. Two recordings whose files are
 // the same can share a running fldigi.
 std::string FldigiDefXml(const TFldigiSettings& settings);
 

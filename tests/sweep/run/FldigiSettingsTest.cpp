@@ -69,7 +69,11 @@ TEST(FldigiSettings, ShiftsAndRatesFldigiHasNotAreCustomOrRefused) {
                        Case{1000, 1250, 45.45, 1.5, 10, ""}, Case{2295, 2125, 75, 1, 3, ""},
                        Case{2125, 2295, 47, 1.5, -1, "fldigi has no 47 Bd setting"},
                        Case{2125, 2295, 45.45, 1.25, -1, "1.5 or 2 stop bits, not 1.25"},
-                       Case{2125, 2130, 45.45, 1.5, -1, "a shift from 10 to 1000 Hz, not 5 Hz"}}) {
+                       Case{2125, 2130, 45.45, 1.5, -1, "a shift from 10 to 1000 Hz, not 5 Hz"},
+                       // fldigi's range ends at 4000 Hz, and it keeps the carrier half the shift inside.
+                       Case{3830, 4000, 45.45, 1.5, 3, ""},
+                       Case{10000, 10170, 45.45, 1.5, -1, "fldigi hears from 0 to 4000 Hz"},
+                       Case{3829.2, 4000, 45.45, 1.5, -1, "tunes to tones from 0 to 4000 Hz, not 3829.2 and 4000 Hz"}}) {
     const auto r = ResolveSettings(ParseFldigiOptions({}), Signal(c.mark, c.space, c.baud, c.stop));
     if (c.shiftIndex < 0) {
       ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.baud;
@@ -88,7 +92,7 @@ TEST(FldigiSettings, TheConfigurationFileHoldsWhatStaysFixedWhileFldigiRuns) {
   for (const char* element : {"<AUDIOIO>3</AUDIOIO>", "<RECEIVERSID>0</RECEIVERSID>", "<RTTYSHIFT>10</RTTYSHIFT>",
                               "<RTTYCUSTOMSHIFT>250</RTTYCUSTOMSHIFT>", "<RTTYBAUD>1</RTTYBAUD>",
                               "<RTTYSTOP>1</RTTYSTOP>", "<UOSRX>0</UOSRX>", "<RTTYCWI>1</RTTYCWI>",
-                              "<RTTYAFCSPEED>0</RTTYAFCSPEED>"})
+                              "<RTTYAFCSPEED>0</RTTYAFCSPEED>", "<HIGHFREQCUTOFF>4000</HIGHFREQCUTOFF>"})
     EXPECT_NE(xml.find(element), std::string::npos) << element;
   // What is set through XML-RPC for each recording does not make another configuration.
   TFldigiSettings t = s;
