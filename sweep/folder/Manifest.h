@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "signal/Channel.h"
+
 namespace varnock::sweep {
 
 // The format's tag and version. Raise kManifestVersion on any change that a reader of the
@@ -41,17 +43,6 @@ struct TSignalDescription {
   }
 };
 
-// The channel ("channel"): white noise alone, two Watterson paths and the noise, or the
-// noise with no signal at all.
-struct TChannelDescription {
-  std::string name;  // "awgn", "poor", "custom:2:1"; empty when the manifest names none
-  bool fading = false;
-  double delayMs = 0;   // of the second path
-  double spreadHz = 0;  // Doppler spread of each path, as 2 sigma
-  bool noSignal = false;
-  std::string model;  // as the manifest names it ("awgn", "watterson", "noise"); empty when it does not
-};
-
 // How the audio is stored ("audio").
 struct TAudioDescription {
   std::string format;  // "wav", "wav-float", "flac"
@@ -73,7 +64,9 @@ struct TRecording {
   std::string file;  // the recording
   std::string text;  // the text sent
   std::string textSha256;  // of the text's bytes, from the texts' list
-  TChannelDescription channel;
+  // "channel": as make gave it, its chain read back through the table of impairment kinds
+  // (signal/Channel.h); with an empty name, and not known, when the manifest gives none.
+  TChannel channel{"", {}, false};
   std::optional<double> snrDb;  // nothing for a clean recording
   std::optional<double> snrBandwidthHz;
   std::optional<std::uint64_t> seed;
@@ -88,7 +81,7 @@ struct TRecording {
   std::string sha256Of;
 
   // Noise alone: nothing was sent, so there is no CER, only what a decoder prints.
-  bool NoSignal() const { return channel.noSignal; }
+  bool NoSignal() const { return channel.NoSignal(); }
 };
 
 struct TManifest {

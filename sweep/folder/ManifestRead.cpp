@@ -18,7 +18,7 @@ using nlohmann::json;
 
 // One object's fields, with where it is for messages ("recording 3", "recording 3:
 // \"signal\""). A field that is absent or null is nothing; one of the wrong type is an error.
-class TFields {
+class TFields final : public TFieldReader {
  public:
   TFields(const json& object, std::string where) : object_(object), where_(std::move(where)) {}
 
@@ -28,7 +28,7 @@ class TFields {
   }
   std::string Where(const char* key) const { return where_ + ": \"" + key + "\""; }
 
-  std::optional<double> Number(const char* key) const {
+  std::optional<double> Number(const char* key) const override {
     const json* value = Find(key);
     if (!value) return std::nullopt;
     if (!value->is_number()) throw std::runtime_error(Where(key) + " is not a number");
@@ -46,7 +46,7 @@ class TFields {
     if (!value->is_boolean()) throw std::runtime_error(Where(key) + " is not true or false");
     return value->get<bool>();
   }
-  std::optional<std::string> Text(const char* key) const {
+  std::optional<std::string> Text(const char* key) const override {
     const json* value = Find(key);
     if (!value) return std::nullopt;
     if (!value->is_string()) throw std::runtime_error(Where(key) + " is not text");
@@ -115,18 +115,28 @@ TSignalDescription ReadSignal(const TFields& f) {
   return s;
 }
 
-TChannelDescription ReadChannel(const json& channel, const TFields& entry) {
+// The chain through the table of impairment kinds, each reading its own parameters.
+TChannel ReadChannel(const json& channel, const TFields& entry) {
   if (!channel.is_object() || !channel.contains("name") || !channel["name"].is_string())
     throw std::runtime_error(entry.Where("channel") + " has no name");
   const TFields f(channel, entry.Where("channel"));
-  TChannelDescription c;
-  c.name = channel["name"].get<std::string>();
-  c.model = f.Text("model").value_or("");
-  c.fading = c.model == "watterson";
-  c.noSignal = c.model == "noise";
-  c.delayMs = f.Number("delay_ms").value_or(0);
-  c.spreadHz = f.Number("doppler_spread_hz").value_or(0);
-  return c;
+  std::string name = channel["name"].get<std::string>();
+  const std::optional<std::string> model = f.Text("model");
+  if (!model) return {std::move(name), {}, false};
+  if (*model != "chain") return ChannelOfModel(std::move(name), *model, f);
+  const json* list = f.Find("impairments");
+  if (!list || !list->is_array()) throw std::runtime_error(f.Where("impairments") + " is not a list");
+  TChannel chain{std::move(name), {}};
+  for (std::size_t i = 0; i < list->size(); ++i) {
+    const json& item = (*list)[i];
+    const std::string where = f.Where("impairments") + " " + std::to_string(i + 1);
+    if (!item.is_object()) throw std::runtime_error(where + " is not an object");
+    const TFields g(item, where);
+    const TChannel one = ChannelOfModel(chain.name, g.Required(g.Text("model"), "model"), g);
+    if (!one.known || one.impairments.size() != 1) return {chain.name, {}, false};
+    chain.impairments.push_back(one.impairments.front());
+  }
+  return chain;
 }
 
 TAudioDescription ReadAudio(const TFields& f) {

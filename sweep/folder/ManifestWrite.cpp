@@ -32,15 +32,36 @@ json SignalJson(const TSignalDescription& s) {
   };
 }
 
-json ChannelJson(const TChannelDescription& c) {
-  if (c.noSignal) return {{"name", c.name}, {"model", "noise"}, {"paths", 0}};
-  if (!c.fading) return {{"name", c.name}, {"model", "awgn"}, {"paths", 1}};
-  return {{"name", c.name},
-          {"model", "watterson"},
-          {"paths", 2},
-          {"delay_ms", c.delayMs},
-          {"doppler_spread_hz", c.spreadHz},
-          {"doppler_spread_is", "2 sigma of a Gaussian Doppler power spectrum"}};
+// An impairment's parameters, as it describes them.
+class TJsonFields final : public TFieldWriter {
+ public:
+  explicit TJsonFields(json& object) : object_(object) {}
+  void Number(const char* key, double value) override { object_[key] = value; }
+  void Text(const char* key, const std::string& value) override { object_[key] = value; }
+
+ private:
+  json& object_;
+};
+
+// The name, the chain's model and paths, and the parameters of its one impairment; a chain
+// of several lists each impairment with its model and parameters.
+json ChannelJson(const TChannel& c) {
+  json channel = {{"name", c.name}};
+  if (!c.known) return channel;
+  channel["model"] = c.Model();
+  channel["paths"] = c.Paths();
+  TJsonFields fields(channel);
+  if (c.impairments.size() == 1) c.impairments.front()->Describe(fields);
+  if (c.impairments.size() > 1) {
+    json& list = channel["impairments"] = json::array();
+    for (const auto& impairment : c.impairments) {
+      json entry = {{"model", impairment->Model()}};
+      TJsonFields entryFields(entry);
+      impairment->Describe(entryFields);
+      list.push_back(std::move(entry));
+    }
+  }
+  return channel;
 }
 
 template <class T>

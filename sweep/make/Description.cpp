@@ -44,8 +44,7 @@ TManifest Describe(const TPlan& plan, const std::vector<TRecordingResult>& resul
     d.file = AudioPath(r.id, extension);
     d.text = plan.texts[r.text].file;
     d.textSha256 = manifest.texts[r.text].sha256;
-    d.channel = {r.channel.name, r.channel.fading, r.channel.delayMs, r.channel.spreadHz, r.channel.noSignal,
-                 r.channel.noSignal ? "noise" : r.channel.fading ? "watterson" : "awgn"};
+    d.channel = r.channel;
     d.snrDb = SnrDb(r.snr);
     d.snrBandwidthHz = plan.snrBandwidthHz;
     d.seed = r.seed;

@@ -107,23 +107,25 @@ std::optional<double> SnrDb(const TSnr& snr) {
 std::vector<TChannel> ParseChannelList(std::string_view list) {
   std::vector<TChannel> channels;
   for (const std::string_view item : Split(list, ',')) {
-    TChannel channel;
-    if (const auto standard = StandardChannel(item)) {
-      channel = *standard;
-    } else if (item.substr(0, 7) == "custom:") {
-      const std::vector<std::string_view> parts = Split(item.substr(7), ':');
-      const auto delay = parts.size() == 2 ? ParseNumber(parts[0]) : std::nullopt;
-      const auto spread = parts.size() == 2 ? ParseNumber(parts[1]) : std::nullopt;
-      if (!delay || !spread)
-        throw platform::TUsageError("--channel: a custom channel is custom:DELAY_MS:SPREAD_HZ: '" + std::string(item) + "'");
-      channel = {std::string(item), true, *delay, *spread};
-    } else {
-      throw platform::TUsageError("--channel: unknown channel '" + std::string(item) +
-                                  "' (awgn, good, moderate, poor, flutter, noise, custom:DELAY_MS:SPREAD_HZ)");
+    std::optional<TChannel> channel = StandardChannel(item);
+    // A kind's form with parameters: "custom:DELAY_MS:SPREAD_HZ", numbers in its places.
+    for (const TImpairmentKind& kind : ImpairmentKinds()) {
+      const std::string_view head = std::string_view(kind.form).substr(0, kind.form.find(':') + 1);
+      if (channel || kind.form.empty() || item.substr(0, head.size()) != head) continue;
+      const std::vector<std::string_view> given = Split(item.substr(head.size()), ':');
+      std::vector<double> parameters;
+      for (const std::string_view text : given)
+        if (const auto number = ParseNumber(text)) parameters.push_back(*number);
+      if (parameters.size() != given.size() || given.size() != Split(kind.form, ':').size() - 1)
+        throw platform::TUsageError("--channel: a " + std::string(head.substr(0, head.size() - 1)) + " channel is " +
+                                    kind.form + ": '" + std::string(item) + "'");
+      channel = TChannel{std::string(item), {kind.make(parameters)}};
     }
+    if (!channel)
+      throw platform::TUsageError("--channel: unknown channel '" + std::string(item) + "' (" + ChannelNames() + ")");
     for (const TChannel& c : channels)
-      if (c.name == channel.name) throw platform::TUsageError("--channel: " + c.name + " is listed twice");
-    channels.push_back(channel);
+      if (c.name == channel->name) throw platform::TUsageError("--channel: " + c.name + " is listed twice");
+    channels.push_back(*channel);
   }
   return channels;
 }

@@ -22,7 +22,8 @@ std::vector<TSnr> ParseSnrList(std::string_view list);
 std::string SnrText(const TSnr& snr);
 std::optional<double> SnrDb(const TSnr& snr);
 
-// "awgn,good,moderate,poor,flutter,noise,custom:DELAY_MS:SPREAD_HZ".
+// "awgn,good,moderate,poor,flutter,noise,custom:DELAY_MS:SPREAD_HZ": the channels by name
+// and the impairment kinds' forms with parameters (signal/Channel.h).
 std::vector<TChannel> ParseChannelList(std::string_view list);
 
 // "45.45" (the 22 ms bit: 500/11), "50", "56.875", "100/3".

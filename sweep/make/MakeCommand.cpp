@@ -187,10 +187,7 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
                "e.g. -15:10:1 or -5,0,none")
       ->type_name("LIST");
   c.add_option("--channel", o.channel,
-               "channels, comma-separated: awgn; good (0.5 ms, 0.1 Hz), moderate (1 ms, 0.5 Hz), "
-               "poor (2 ms, 1 Hz), flutter (0.5 ms, 10 Hz): two-path Watterson, Doppler spread "
-               "as 2 sigma; custom:DELAY_MS:SPREAD_HZ; noise: no signal, only the noise the SNR "
-               "sets for it (default " + o.channel + ")")
+               "channels, comma-separated: " + ChannelHelp() + " (default " + o.channel + ")")
       ->type_name("LIST");
   c.add_option("--out", o.out, "output folder: audio/, texts/ and manifest.json (required)")
       ->type_name("DIR");

@@ -20,7 +20,7 @@ TPlan SuitePlan(std::string_view name) {
   }
   if (plan.texts.size() != 5) throw std::logic_error("a suite text is missing from the build");
   std::vector<TChannel> channels;
-  for (const std::string& channel : StandardChannelNames()) channels.push_back(*StandardChannel(channel));
+  for (const char* channel : {"awgn", "good", "moderate", "poor", "flutter"}) channels.push_back(*StandardChannel(channel));
   PlanRecordings(plan, channels, ParseSnrList("-15:10:1"), {1, 2, 3});
   // Noise alone, for what decoders print on an empty band: added after the rest. The
   // recordings of one seed share their noise (scaled to the level, cut to the length), so

@@ -41,18 +41,15 @@ TChannelLimit MakeLimit(const TReport& report, const std::string& channel) {
   if (limit.baud && limit.bandwidthHz && *limit.baud > 0 && *limit.bandwidthHz > 0)
     limit.ebN0MinusSnrDb = ideal::EbN0Db(0, *limit.bandwidthHz, *limit.baud);
 
-  const auto model = Shared<std::string>(report, channel, [](const TRecording& r) {
-    return r.channel.model.empty() ? std::nullopt : std::optional<std::string>(r.channel.model);
-  });
-  const auto delay = Shared<double>(report, channel, [](const TRecording& r) { return std::optional<double>(r.channel.delayMs); });
-  const auto spread = Shared<double>(report, channel, [](const TRecording& r) { return std::optional<double>(r.channel.spreadHz); });
+  // The closed form that the channel's impairments leave standing.
+  const auto form = Shared<TClosedForm>(report, channel, [](const TRecording& r) { return r.channel.ClosedForm(); });
   const auto stop = Shared<double>(report, channel, [](const TRecording& r) {
     return r.signal ? std::optional<double>(r.signal->stopBits) : std::nullopt;
   });
-  if (model == "watterson" && delay && spread && stop && limit.baud)
-    limit.fading = ideal::SlowFadingFit(*delay, *spread, *limit.baud, 6 + *stop);
+  if (form && form->kind == TClosedForm::TKind::SlowRayleigh && stop && limit.baud)
+    limit.fading = ideal::SlowFadingFit(form->delayMs, form->spreadHz, *limit.baud, 6 + *stop);
   if (!limit.ebN0MinusSnrDb) return limit;
-  if (model == "awgn") {
+  if (form && form->kind == TClosedForm::TKind::WhiteNoise) {
     limit.form = TLimitForm::WhiteNoise;
     for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k)
       limit.crossingDb[k] = ideal::NoncoherentSnrDbForCer(kCrossingLevels[k], *limit.bandwidthHz, *limit.baud);

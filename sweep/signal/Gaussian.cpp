@@ -6,8 +6,8 @@
 
 namespace varnock::sweep {
 
-TXoshiro256 StreamGenerator(std::uint64_t seed, TStream stream) {
-  return TXoshiro256(seed ^ static_cast<std::uint64_t>(stream));
+TXoshiro256 StreamGenerator(std::uint64_t seed, std::uint64_t tag) {
+  return TXoshiro256(seed ^ tag);
 }
 
 namespace {

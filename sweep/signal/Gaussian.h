@@ -5,20 +5,27 @@
 // whose distributions differ between standard libraries, so a seed gives the same samples
 // on every machine and build.
 
+#include <cstddef>
 #include <cstdint>
+#include <stdexcept>
+#include <string_view>
 
 #include "common/Random.h"
 
 namespace varnock::sweep {
 
 // Independent streams of one recording's seed. A stream's generator starts SplitMix64
-// at seed XOR tag, so the streams of one seed never share a state.
-enum class TStream : std::uint64_t {
-  Noise = 0x6e6f697365000000,  // "noise"
-  Path1 = 0x7061746831000000,  // "path1"
-  Path2 = 0x7061746832000000,  // "path2"
-};
-TXoshiro256 StreamGenerator(std::uint64_t seed, TStream stream);
+// at seed XOR its tag, so the streams of one seed never share a state. The tag is the
+// stream's name (at most 7 bytes) from the top byte down, and in the lowest byte the place
+// of the channel impairment that owns it among those of its kind: the white noise's
+// "noise" is 0x6e6f697365000000, a Watterson channel's paths "path1" and "path2".
+constexpr std::uint64_t StreamTag(std::string_view name, std::uint8_t place = 0) {
+  if (name.size() > 7) throw std::length_error("a random stream's name is at most 7 bytes");
+  std::uint64_t tag = 0;
+  for (std::size_t i = 0; i < 7; ++i) tag = tag << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+  return tag << 8 | place;
+}
+TXoshiro256 StreamGenerator(std::uint64_t seed, std::uint64_t tag);
 
 // Standard normal deviates (mean 0, variance 1): Marsaglia and Tsang's ziggurat in
 // Doornik's form (128 layers), one 64-bit draw for nearly every deviate. The polar

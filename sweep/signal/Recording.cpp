@@ -11,28 +11,14 @@ namespace {
 
 constexpr std::size_t kBlock = 4096;
 
-std::uint64_t DelayUnits(const TChannel& channel, int sampleRate) {
-  const double units = channel.delayMs / 1000.0 * sampleRate * kTimeUnitsPerSample;
-  return static_cast<std::uint64_t>(std::floor(units + 0.5));
+TSending Sending(const std::vector<std::uint8_t>& codes, const TSignalSettings& signal, const TChannel& channel) {
+  TSending sending{HalfBitLevels(codes, signal.keying.stopHalfBits), signal.keying, signal.SentMarkHz(),
+                   signal.SentSpaceHz()};
+  for (const auto& impairment : channel.impairments) impairment->Send(sending);
+  return sending;
 }
 
 }  // namespace
-
-const std::vector<std::string>& StandardChannelNames() {
-  static const std::vector<std::string> names{"awgn", "good", "moderate", "poor", "flutter"};
-  return names;
-}
-
-std::optional<TChannel> StandardChannel(std::string_view name) {
-  // Delay and Doppler spread of the CCIR 520 / ITU-R F.1487 conditions.
-  if (name == "awgn") return TChannel{"awgn", false, 0, 0};
-  if (name == "good") return TChannel{"good", true, 0.5, 0.1};
-  if (name == "moderate") return TChannel{"moderate", true, 1.0, 0.5};
-  if (name == "poor") return TChannel{"poor", true, 2.0, 1.0};
-  if (name == "flutter") return TChannel{"flutter", true, 0.5, 10.0};
-  if (name == "noise") return TChannel{"noise", false, 0, 0, true};
-  return std::nullopt;
-}
 
 void CheckSettings(const TSignalSettings& signal, const TChannel& channel, const TNoise& noise) {
   const int rate = signal.keying.sampleRate;
@@ -54,12 +40,7 @@ void CheckSettings(const TSignalSettings& signal, const TChannel& channel, const
     throw std::invalid_argument("the idle time must be 0 to 3600 s");
   if (!(signal.levelDbfs <= 0 && signal.levelDbfs >= -100))
     throw std::invalid_argument("the level must be -100 to 0 dBFS");
-  if (channel.fading) {
-    if (!(channel.spreadHz > 0 && channel.spreadHz <= 100))
-      throw std::invalid_argument("the Doppler spread must be above 0 and at most 100 Hz");
-    if (!(channel.delayMs >= 0 && channel.delayMs <= 100))
-      throw std::invalid_argument("the path delay must be 0 to 100 ms");
-  }
+  channel.Check(signal);
   if (noise.snrDb) {
     if (!(noise.bandwidthHz > 0 && noise.bandwidthHz <= nyquist))
       throw std::invalid_argument("the SNR bandwidth must be above 0 and at most half the sample rate");
@@ -99,26 +80,20 @@ double NoiseSigma(const TSignalSettings& signal, const TNoise& noise) {
 TRecordingGenerator::TRecordingGenerator(const std::vector<std::uint8_t>& codes,
                                          const TSignalSettings& signal, const TChannel& channel,
                                          const TNoise& noise, std::uint64_t seed)
-    : amplitude_((CheckSettings(signal, channel, noise), SignalAmplitude(signal))),
+    : sending_((CheckSettings(signal, channel, noise), Sending(codes, signal, channel))),
+      amplitude_(SignalAmplitude(signal)),
       noiseSigma_(NoiseSigma(signal, noise)),
-      silent_(channel.noSignal),
-      direct_(HalfBitLevels(codes, signal.keying.stopHalfBits), signal.keying,
-              signal.SentMarkHz(), signal.SentSpaceHz()) {
-  sampleCount_ = direct_.SampleCount();
-  carrier1_.resize(kBlock);
-  if (channel.fading) {
-    delayed_.emplace(HalfBitLevels(codes, signal.keying.stopHalfBits), signal.keying,
-                     signal.SentMarkHz(), signal.SentSpaceHz(),
-                     DelayUnits(channel, signal.keying.sampleRate));
-    // Two paths of equal power: together they carry the signal's average power.
-    const int rate = signal.keying.sampleRate;
-    path1_.emplace(channel.spreadHz, rate, 0.5, StreamGenerator(seed, TStream::Path1));
-    path2_.emplace(channel.spreadHz, rate, 0.5, StreamGenerator(seed, TStream::Path2));
-    carrier2_.resize(kBlock);
-    gain1_.resize(kBlock);
-    gain2_.resize(kBlock);
+      modulator_(sending_.Modulator()) {
+  sampleCount_ = modulator_.SampleCount();
+  for (std::size_t i = 0; i < channel.impairments.size(); ++i) {
+    const TImpairment& impairment = *channel.impairments[i];
+    std::uint8_t place = 0;
+    for (std::size_t j = 0; j < i; ++j) place += channel.impairments[j]->Model() == impairment.Model();
+    if (auto run = impairment.Start({sending_, seed, place})) impairments_.push_back(std::move(run));
   }
-  if (noise.snrDb) noise_.emplace(StreamGenerator(seed, TStream::Noise));
+  if (noise.snrDb) noise_.emplace(StreamGenerator(seed, StreamTag("noise")));
+  carrier_.resize(kBlock);
+  signal_.resize(kBlock);
 }
 
 TRecordingGenerator::~TRecordingGenerator() = default;
@@ -128,24 +103,14 @@ std::size_t TRecordingGenerator::Generate(double* out, std::size_t count) {
   for (std::size_t start = 0; start < count; start += kBlock) {
     const std::size_t n = std::min(kBlock, count - start);
     double* y = out + start;
-    direct_.Generate(carrier1_.data(), n);
-    if (delayed_) {
-      delayed_->Generate(carrier2_.data(), n);
-      path1_->Generate(gain1_.data(), n);
-      path2_->Generate(gain2_.data(), n);
-      // The real part of g1 s(t) + g2 s(t - delay).
-      for (std::size_t i = 0; i < n; ++i) {
-        const double direct = gain1_[i].re * carrier1_[i].cos - gain1_[i].im * carrier1_[i].sin;
-        const double late = gain2_[i].re * carrier2_[i].cos - gain2_[i].im * carrier2_[i].sin;
-        y[i] = amplitude_ * (direct + late);
-      }
-    } else if (silent_) {
-      std::fill(y, y + n, 0.0);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) y[i] = amplitude_ * carrier1_[i].cos;
-    }
+    modulator_.Generate(carrier_.data(), n);
+    for (std::size_t i = 0; i < n; ++i) signal_[i] = {carrier_[i].cos, carrier_[i].sin};
+    for (const auto& impairment : impairments_) impairment->Complex(signal_.data(), n);
+    for (std::size_t i = 0; i < n; ++i) y[i] = amplitude_ * signal_[i].re;
+    for (const auto& impairment : impairments_) impairment->Real(y, n);
     if (noise_)
       for (std::size_t i = 0; i < n; ++i) y[i] += noiseSigma_ * noise_->Next();
+    for (const auto& impairment : impairments_) impairment->Noise(y, n);
   }
   done_ += count;
   return count;

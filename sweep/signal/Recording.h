@@ -1,19 +1,20 @@
 #pragma once
-// One test recording's samples: the ITA2 sender, the FSK modulator, the channel
-// (white noise alone, or two Watterson paths and noise) and the level, in blocks so
-// that an hour of audio needs no more memory than a block.
+// One test recording's samples: the ITA2 sender, the FSK modulator, the channel's chain
+// of impairments (signal/Channel.h), the level and the white noise, in blocks so that an
+// hour of audio needs no more memory than a block.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "signal/Fading.h"
+#include "signal/Channel.h"
 #include "signal/FskModulator.h"
-#include "signal/Ita2Sender.h"
 #include "signal/Gaussian.h"
+#include "signal/Ita2Sender.h"
 
 namespace varnock::sweep {
 
@@ -30,23 +31,6 @@ struct TSignalSettings {
   double SentMarkHz() const { return (reverse ? spaceHz : markHz) + offsetHz; }
   double SentSpaceHz() const { return (reverse ? markHz : spaceHz) + offsetHz; }
 };
-
-// The channel: white Gaussian noise alone, or two equal-power Rayleigh paths with a
-// Gaussian Doppler spectrum (spread as 2 sigma, see Fading.h), the second delayed; or no
-// signal at all, only the noise that the SNR sets for the signal that is not sent (the
-// same noise, for a seed, as on awgn), to see what a decoder prints on an empty band.
-struct TChannel {
-  std::string name = "awgn";
-  bool fading = false;
-  double delayMs = 0;
-  double spreadHz = 0;
-  bool noSignal = false;
-};
-
-// The standard channels by name: awgn, good, moderate, poor, flutter; and noise, which
-// has no signal (StandardChannelNames leaves it out: it is no channel of the signal).
-std::optional<TChannel> StandardChannel(std::string_view name);
-const std::vector<std::string>& StandardChannelNames();
 
 struct TNoise {
   std::optional<double> snrDb;  // none: a clean recording
@@ -83,17 +67,16 @@ class TRecordingGenerator {
   std::size_t Generate(double* out, std::size_t count);
 
  private:
+  TSending sending_;  // after the chain's changes to it
   std::uint64_t sampleCount_;
   std::uint64_t done_ = 0;
   double amplitude_;
   double noiseSigma_;
-  bool silent_;  // no signal: the modulator only measures the recording's length
-  TFskModulator direct_;
-  std::optional<TFskModulator> delayed_;
-  std::optional<TFadingPath> path1_, path2_;
+  TFskModulator modulator_;
+  std::vector<std::unique_ptr<TImpairmentRun>> impairments_;  // in the chain's order
   std::optional<TGaussian> noise_;
-  std::vector<TCosSin> carrier1_, carrier2_;
-  std::vector<TComplex> gain1_, gain2_;
+  std::vector<TCosSin> carrier_;
+  std::vector<TComplex> signal_;
 };
 
 }  // namespace varnock::sweep

@@ -58,7 +58,7 @@ TEST(Channel, SnrInTheReferenceBandwidth) {
     EXPECT_NEAR(measured, c.snrDb, 0.3) << c.channel << " at " << c.snrDb << " dB, " << c.bandwidth
                                          << " Hz, " << c.rate << " Hz";
     // The fading runs' signal power is the setting's average power.
-    EXPECT_NEAR(10 * std::log10(MeanSquare(clean)), signal.levelDbfs, channel.fading ? 0.5 : 0.01) << c.channel;
+    EXPECT_NEAR(10 * std::log10(MeanSquare(clean)), signal.levelDbfs, channel.Paths() > 1 ? 0.5 : 0.01) << c.channel;
   }
 }
 
@@ -127,7 +127,7 @@ TEST(Channel, FadingPathIsRayleighWithTheGaussianDopplerSpread) {
     const auto samples = static_cast<std::size_t>(2000.0 / spread * rate);
     // Decimated for the autocorrelation: some 100 points per correlation time.
     const auto every = std::max<std::size_t>(1, static_cast<std::size_t>(rate / (100 * spread)));
-    TFadingPath path(spread, rate, 0.5, StreamGenerator(seed, TStream::Path1));
+    TFadingPath path(spread, rate, 0.5, StreamGenerator(seed, StreamTag("path1")));
     std::vector<TComplex> block(1 << 16);
     std::vector<std::complex<double>> decimated;
     std::vector<double> power;
@@ -159,7 +159,7 @@ TEST(Channel, RecordingEnvelopeIsRayleighWithTheDopplerSpread) {
   TSignalSettings signal;
   signal.idleSeconds = 300;
   const double spread = 10;
-  const TChannel channel{"custom:0:10", true, 0, spread};
+  const TChannel channel = test::WattersonChannel(0, spread);
   const std::vector<double> x = Generate(signal, channel, {}, 3, 0);
   const std::vector<std::complex<float>> z = test::AnalyticSignal(x);
   // Mean power over blocks of 1 ms.
@@ -200,7 +200,7 @@ TEST(Channel, SecondPathDelayDecorrelatesMarkAndSpace) {
   while (text.size() * 0.165 < 1000) text.insert(text.end(), {10, 21});  // R, Y
   for (const double delayMs : {0.0, 2.0, 1000.0 / (2 * 170)}) {
     TSignalSettings signal;
-    const TChannel channel{"custom", true, delayMs, 0.5};
+    const TChannel channel = test::WattersonChannel(delayMs, 0.5);
     TRecordingGenerator generator(CodesOnAir(text, signal), signal, channel, {}, 4);
     std::vector<double> x(generator.SampleCount());
     generator.Generate(x.data(), x.size());

@@ -279,9 +279,12 @@ TEST(Lists, BaudRatesAndChannels) {
   ASSERT_EQ(channels.size(), 6u);
   const double expected[][2] = {{0, 0}, {0.5, 0.1}, {1, 0.5}, {2, 1}, {0.5, 10}, {0, 3}};
   for (std::size_t i = 0; i < channels.size(); ++i) {
-    EXPECT_EQ(channels[i].fading, i > 0);
-    EXPECT_EQ(channels[i].delayMs, expected[i][0]) << channels[i].name;
-    EXPECT_EQ(channels[i].spreadHz, expected[i][1]) << channels[i].name;
+    EXPECT_EQ(channels[i].Model(), i > 0 ? "watterson" : "awgn");
+    const auto form = channels[i].ClosedForm();
+    ASSERT_TRUE(form) << channels[i].name;
+    EXPECT_EQ(form->kind, i > 0 ? TClosedForm::TKind::SlowRayleigh : TClosedForm::TKind::WhiteNoise);
+    EXPECT_EQ(form->delayMs, expected[i][0]) << channels[i].name;
+    EXPECT_EQ(form->spreadHz, expected[i][1]) << channels[i].name;
   }
 }
 

@@ -17,16 +17,29 @@ TEST(Random, SplitMix64GivesItsPublishedFirstOutput) {
 }
 
 TEST(Random, StreamsOfOneSeedAndSeedsDiffer) {
-  TXoshiro256 a = StreamGenerator(1, TStream::Noise), b = StreamGenerator(1, TStream::Path1),
-              c = StreamGenerator(2, TStream::Noise), a2 = StreamGenerator(1, TStream::Noise);
+  TXoshiro256 a = StreamGenerator(1, StreamTag("noise")), b = StreamGenerator(1, StreamTag("path1")),
+              c = StreamGenerator(2, StreamTag("noise")), a2 = StreamGenerator(1, StreamTag("noise")),
+              d = StreamGenerator(1, StreamTag("noise", 1));
   int same = 0;
   for (int i = 0; i < 1000; ++i) {
     const std::uint64_t x = a.Next();
     EXPECT_EQ(x, a2.Next());
     same += x == b.Next();
     same += x == c.Next();
+    same += x == d.Next();
   }
   EXPECT_EQ(same, 0);
+}
+
+// The tags that the recordings made so far were drawn with: a name's bytes from the top,
+// its owner's place in the lowest byte. A change here changes every recording.
+TEST(Random, StreamTagsAreTheNamesBytes) {
+  static_assert(StreamTag("noise") == 0x6e6f697365000000);
+  static_assert(StreamTag("path1") == 0x7061746831000000);
+  static_assert(StreamTag("path2") == 0x7061746832000000);
+  static_assert(StreamTag("path1", 2) == 0x7061746831000002);
+  static_assert(StreamTag("impulse", 255) == 0x696d70756c7365ff);
+  EXPECT_THROW(StreamTag("toolong8"), std::length_error);
 }
 
 TEST(Random, UniformIsFlat) {
@@ -47,7 +60,7 @@ TEST(Random, UniformIsFlat) {
 // Moments, the distribution function at many points (tails included) and the
 // correlation of neighbours, over four million deviates.
 TEST(Random, GaussianDeviatesAreStandardNormal) {
-  TGaussian gauss(StreamGenerator(11, TStream::Noise));
+  TGaussian gauss(StreamGenerator(11, StreamTag("noise")));
   constexpr int kDraws = 4000000;
   const std::vector<double> edges{-4.5, -3.5, -3.0, -2.0, -1.0, -0.5, 0.0, 0.5, 1.0, 2.0, 3.0, 3.5, 4.5};
   std::vector<int> below(edges.size(), 0);

@@ -100,4 +100,10 @@ double MeanSquare(const std::vector<double>& x) {
   return sum / static_cast<double>(x.size());
 }
 
+TChannel WattersonChannel(double delayMs, double spreadHz) {
+  for (const TImpairmentKind& kind : ImpairmentKinds())
+    if (kind.model == "watterson") return {"custom", {kind.make({delayMs, spreadHz})}};
+  throw std::logic_error("no Watterson channel in the table of kinds");
+}
+
 }  // namespace varnock::sweep::test

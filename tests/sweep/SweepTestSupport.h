@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "signal/Channel.h"
+
 namespace varnock::sweep::test {
 
 struct TRun {
@@ -47,5 +49,8 @@ struct TAudio {
 TAudio ReadAudio(const std::filesystem::path& path);
 
 double MeanSquare(const std::vector<double>& x);
+
+// Watterson's channel of any delay and spread, made as make's custom channel is.
+TChannel WattersonChannel(double delayMs, double spreadHz);
 
 }  // namespace varnock::sweep::test

@@ -57,7 +57,7 @@ TEST(Manifest, ReadsBackWhatItWrites) {
   r.id = "fox_poor_snr-12.5_seed2";
   r.file = "audio/fox_poor_snr-12.5_seed2.wav";
   r.text = "texts/fox.txt";
-  r.channel = {"poor", true, 2, 1};
+  r.channel = *StandardChannel("poor");
   r.snrDb = -12.5;
   r.snrBandwidthHz = 3000;
   r.seed = 2;
@@ -82,7 +82,7 @@ TEST(Manifest, ReadsBackWhatItWrites) {
   written.recordings = {r, r};
   written.recordings[1].id = "clean";
   written.recordings[1].snrDb.reset();
-  written.recordings[1].channel = {"awgn", false, 0, 0};
+  written.recordings[1].channel = *StandardChannel("awgn");
   WriteManifest(scratch.sweep(), written);
 
   const TManifest read = ReadManifest(scratch.sweep());
@@ -90,15 +90,62 @@ TEST(Manifest, ReadsBackWhatItWrites) {
   ASSERT_EQ(read.recordings.size(), 2u);
   const TRecording& back = read.recordings[0];
   EXPECT_EQ(back.textSha256, "ab12");  // from the texts' list
-  EXPECT_TRUE(back.channel.fading);
-  EXPECT_EQ(back.channel.delayMs, 2);
+  EXPECT_EQ(back.channel.ClosedForm(), (TClosedForm{TClosedForm::TKind::SlowRayleigh, 2, 1}));
   ASSERT_TRUE(back.signal);
   EXPECT_EQ(back.signal->baudNumerator, 100u);
   EXPECT_EQ(back.signal->baudDenominator, 3u);
   EXPECT_EQ(back.signal->sentMarkHz, 2305);
   EXPECT_EQ(back.signal->sampleRate, 11025);
   EXPECT_FALSE(read.recordings[1].snrDb);
-  EXPECT_FALSE(read.recordings[1].channel.fading);
+  EXPECT_EQ(read.recordings[1].channel.Model(), "awgn");
+}
+
+// Every channel make writes, and a chain of two, come back as the same chain: the same
+// text when written again, the same model, paths and closed form. A model this program does
+// not know comes back as a name only.
+TEST(Manifest, ReadsBackEachChannelsChain) {
+  Scratch scratch;
+  std::vector<TChannel> channels;
+  for (const char* name : {"awgn", "good", "moderate", "poor", "flutter", "noise"}) channels.push_back(*StandardChannel(name));
+  for (const TImpairmentKind& kind : ImpairmentKinds())
+    if (!kind.form.empty()) channels.push_back({kind.form, {kind.make({1.5, 0.2})}});
+  TChannel chain = *StandardChannel("poor");
+  chain.name = "poor-then-nothing";
+  chain.impairments.push_back(StandardChannel("noise")->impairments.front());
+  channels.push_back(chain);
+  TManifest written;
+  for (const TChannel& channel : channels) {
+    TRecording r;
+    r.id = "fox_" + std::to_string(written.recordings.size());
+    r.file = r.id + ".wav";
+    r.text = "texts/fox.txt";
+    r.channel = channel;
+    written.recordings.push_back(r);
+  }
+  WriteManifest(scratch.sweep(), written);
+  const TManifest read = ReadManifest(scratch.sweep());
+  EXPECT_EQ(ManifestText(read), ManifestText(written));
+  ASSERT_EQ(read.recordings.size(), channels.size());
+  for (std::size_t i = 0; i < channels.size(); ++i) {
+    const TChannel& back = read.recordings[i].channel;
+    EXPECT_EQ(back.name, channels[i].name);
+    EXPECT_EQ(back.Model(), channels[i].Model()) << back.name;
+    EXPECT_EQ(back.Paths(), channels[i].Paths()) << back.name;
+    EXPECT_EQ(back.ClosedForm(), channels[i].ClosedForm()) << back.name;
+    EXPECT_EQ(back.impairments.size(), channels[i].impairments.size()) << back.name;
+  }
+  EXPECT_EQ(read.recordings.back().channel.Model(), "chain");
+  EXPECT_TRUE(read.recordings.back().NoSignal());
+
+  scratch.WriteManifest(R"({"format": "varnock-sweep-manifest", "version": 1, "recordings": [
+      {"id": "a", "file": "a.wav", "channel": {"name": "r", "model": "rician", "k": 3}},
+      {"id": "b", "file": "b.wav", "channel": {"name": "c", "model": "chain", "impairments": [{"model": "rician"}]}},
+      {"id": "c", "file": "c.wav", "channel": {"name": "n"}}]})");
+  for (const TRecording& r : ReadManifest(scratch.sweep()).recordings) {
+    EXPECT_FALSE(r.channel.known) << r.id;
+    EXPECT_FALSE(r.channel.ClosedForm()) << r.id;
+    EXPECT_FALSE(r.NoSignal()) << r.id;
+  }
 }
 
 struct BadCase {
@@ -172,6 +219,15 @@ const BadCase kBadCases[] = {
     {"ChannelWithoutName", R"({"format": "varnock-sweep-manifest", "version": 1,
                                "recordings": [{"id": "a", "file": "a.wav", "channel": "awgn"}]})",
      "recording 1: \"channel\" has no name"},
+    {"DelayAsText", R"({"format": "varnock-sweep-manifest", "version": 1, "recordings": [{"id": "a", "file": "a.wav",
+                        "channel": {"name": "c", "model": "watterson", "delay_ms": "2"}}]})",
+     "recording 1: \"channel\": \"delay_ms\" is not a number"},
+    {"ChainWithoutList", R"({"format": "varnock-sweep-manifest", "version": 1, "recordings": [{"id": "a", "file": "a.wav",
+                             "channel": {"name": "c", "model": "chain"}}]})",
+     "recording 1: \"channel\": \"impairments\" is not a list"},
+    {"ChainLinkWithoutModel", R"({"format": "varnock-sweep-manifest", "version": 1, "recordings": [{"id": "a", "file": "a.wav",
+                                  "channel": {"name": "c", "model": "chain", "impairments": [{"delay_ms": 2}]}}]})",
+     "recording 1: \"channel\": \"impairments\" 1 has no \"model\""},
 };
 
 class BadManifest : public testing::TestWithParam<BadCase> {};
