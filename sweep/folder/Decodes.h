@@ -10,8 +10,8 @@
 //            digest of the recording it decoded
 //
 // While a decode runs its outputs are ID.txt.partial and ID.err.partial; they are renamed
-// when it ends, so an interrupted run never leaves a half printout under the name of a
-// whole one.
+// when it ends (CommitDecode), so an interrupted run never leaves a half printout under the
+// name of a whole one.
 //
 // A printout belongs to one recording: the record holds that recording's digest (the
 // manifest's "sha256"). Files whose record names another digest are of a recording that has
@@ -58,6 +58,13 @@ struct TDecodeRecord {
 
 // Writes the record to `path` whole (through a partial file). Throws TFolderError.
 void WriteDecodeRecord(const std::filesystem::path& path, const TDecodeRecord& record);
+
+// Saves a decode that has ended, whose outputs wait under their partial names
+// (PartialPath(paths.errors), and PartialPath(paths.printout) when it printed): ID.err;
+// ID.txt when it succeeded, or ID.out when it failed and printed something; and the
+// record last, so the decode is whole or, for a rerun, still to do. Throws TFolderError
+// (the partial printout then removed).
+void CommitDecode(const TDecodePaths& paths, const TDecodeRecord& record);
 
 // The record at `path`; nothing when there is none or it is not a record this program
 // reads (a rerun then does that decode again).
