@@ -104,8 +104,8 @@ void CommitOutputs(const TDecodePaths& paths, const TDecodeRecord& record, const
     RemoveFile(paths.failedOutput);
     if (!record.ok()) RemoveFile(printed);
   }
-  if (record.ok()) Rename(printed, paths.printout);
   WriteDecodeRecord(paths.record, record);
+  if (record.ok()) Rename(printed, paths.printout);
 }
 
 }  // namespace

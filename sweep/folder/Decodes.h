@@ -11,7 +11,9 @@
 //
 // While a decode runs its outputs are ID.txt.partial and ID.err.partial; they are renamed
 // when it ends (CommitDecode), so an interrupted run never leaves a half printout under the
-// name of a whole one.
+// name of a whole one. A decoded printout is renamed into place after its record, so it is
+// never there without one: a save that fails (a full disk) leaves no ID.txt, and an ID.txt
+// without a record is one saved by hand.
 //
 // A printout belongs to one recording: the record holds that recording's digest (the
 // manifest's "sha256"). Files whose record names another digest are of a recording that has
@@ -61,9 +63,10 @@ void WriteDecodeRecord(const std::filesystem::path& path, const TDecodeRecord& r
 
 // Saves a decode that has ended, whose outputs wait under their partial names
 // (PartialPath(paths.errors), and PartialPath(paths.printout) when it printed): ID.err;
-// ID.txt when it succeeded, or ID.out when it failed and printed something; and the
-// record last, so the decode is whole or, for a rerun, still to do. Throws TFolderError
-// (the partial printout then removed).
+// ID.out when it failed and printed something; the record; and last, when it succeeded,
+// ID.txt. So the decode is whole (a printout with its record, or the record of its
+// failure) or, for a rerun, still to do: a record that says "ok" without its printout is
+// a decode to do again. Throws TFolderError (the partial printout then removed).
 void CommitDecode(const TDecodePaths& paths, const TDecodeRecord& record);
 
 // The record at `path`; nothing when there is none or it is not a record this program
