@@ -427,6 +427,8 @@ const UsageCase kUsageCases[] = {
     {"NoDecoder", {}, nullptr, "no decoder: give --decoder NAME='COMMAND'"},
     {"NameClimbsOut", {{"..", "cat"}}, nullptr, "the decoder name '..' starts with '.'"},
     {"NameTwice", {{"a", "cat"}, {"a", "tac"}}, nullptr, "the name 'a' is given twice"},
+    {"NamesDifferOnlyInCase", {{"x", "cat"}, {"X", "tac"}}, nullptr,
+     "the names 'x' and 'X' differ only in case, and would share a folder"},
     {"NameIsTheRecordingsFolder", {{"WAV", "cat"}}, nullptr,
      "the name 'WAV' is a folder of the recordings (wav/r01.wav)"},
     {"NameIsTheTextsFolder", {{"texts", "cat"}}, nullptr, "is a folder of the recordings"},
