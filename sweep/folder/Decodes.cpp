@@ -82,6 +82,8 @@ TDecodePaths DecodePaths(const fs::path& decoderDir, const std::string& id) {
   return {in(".txt"), in(".err"), in(".out"), in(".json")};
 }
 
+fs::path RunLockPath(const fs::path& decoderDir) { return decoderDir / ".lock"; }
+
 void WriteDecodeRecord(const fs::path& path, const TDecodeRecord& record) {
   WriteWhole(path, ToJson(record).dump(2) + "\n");
 }

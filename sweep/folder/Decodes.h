@@ -8,6 +8,8 @@
 //   ID.out   standard output of a decode that failed, for a look (never scored)
 //   ID.json  the record: command, exit status, time-out, wall time, when it ran, and the
 //            digest of the recording it decoded
+//   .lock    held by the run that works in the folder, so that no other run decodes there
+//            at the same time; removed when that run ends
 //
 // While a decode runs its outputs are ID.txt.partial and ID.err.partial; they are renamed
 // when it ends (CommitDecode), so an interrupted run never leaves a half printout under the
@@ -40,6 +42,9 @@ struct TDecodePaths {
 
 // The files of recording `id` in a decoder's folder (InFolder(DIR, NAME)).
 TDecodePaths DecodePaths(const std::filesystem::path& decoderDir, const std::string& id);
+
+// The lock file of a decoder's folder. Hidden, so that no recording's files can have its name.
+std::filesystem::path RunLockPath(const std::filesystem::path& decoderDir);
 
 struct TDecodeRecord {
   std::string decoder;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "folder/Files.h"
 #include "folder/Layout.h"
 #include "folder/Manifest.h"
+#include "platform/FileLock.h"
 #include "platform/Interrupt.h"
 #include "platform/Platform.h"
 #include "platform/UsageError.h"
@@ -135,6 +137,9 @@ unsigned WorkerCount(unsigned asked, size_t jobs) {
 int RunDecoders(const RunOptions& options, std::ostream& err) {
   std::vector<TRecording> recordings;
   std::vector<fs::path> decoderDirs;
+  // Each decoder's folder is this run's alone until it returns; the system lets go of the
+  // locks should it die.
+  std::vector<std::unique_ptr<platform::TFileLock>> locks;
   try {
     CheckRunOptions(options);
     recordings = ReadManifest(options.dir).recordings;
@@ -146,8 +151,12 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
       if (ec || !fs::is_directory(decoderDirs.back()))
         throw TFolderError(platform::Utf8FromPath(decoderDirs.back()) + ": cannot make the decoder's folder" +
                          (ec ? ": " + ec.message() : ""));
+      locks.push_back(platform::TFileLock::TryTake(RunLockPath(decoderDirs.back())));
+      if (!locks.back())
+        throw TFolderError(platform::Utf8FromPath(decoderDirs.back()) +
+                           ": in use by another run of this decoder; let it end first (or give another NAME)");
     }
-  } catch (const std::runtime_error& e) {  // platform::TUsageError, TFolderError
+  } catch (const std::runtime_error& e) {  // platform::TUsageError, TFolderError, platform::TFileLockError
     err << kProgram << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }
