@@ -9,6 +9,7 @@
 #include "platform/Interrupt.h"
 #include "platform/Platform.h"
 #include "run/Format.h"
+#include "run/RecordingCheck.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -48,6 +49,8 @@ TBuiltinResult Decode(DecoderInstances& instances, const BuiltinDecoderKind& kin
   std::error_code ec;
   if (!fs::is_regular_file(given.audio, ec)) {
     result.failure = "cannot start: the recording is missing: " + platform::Utf8FromPath(given.audio);
+  } else if (const auto mismatch = RecordingMismatch(given.audio, recording)) {
+    result.failure = "not the recording the manifest describes: " + *mismatch;
   } else if (kind.NeedsSignal() && !recording.signal) {
     result.failure = "cannot start: the manifest gives no signal settings for this recording";
   } else {
