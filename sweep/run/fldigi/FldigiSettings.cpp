@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/UsageError.h"
+#include "run/Format.h"
 
 namespace varnock::sweep::run::fldigi {
 namespace {
@@ -36,12 +37,6 @@ double Number(const std::string& key, const std::string& value, double low, doub
     Bad(key, value, range);
   }
   return x;
-}
-
-std::string Text(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", x);
-  return text;
 }
 
 const char* Name(TAfcSpeed s) { return s == TAfcSpeed::Slow ? "slow" : s == TAfcSpeed::Fast ? "fast" : "normal"; }
@@ -97,7 +92,7 @@ std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions&
   s.carrierHz = static_cast<int>(std::lround((s.markHz + s.spaceHz) / 2));
   s.shiftHz = static_cast<int>(std::lround(std::fabs(s.spaceHz - s.markHz)));
   if (s.shiftHz < 10 || s.shiftHz > 1000)
-    return "fldigi takes a shift from 10 to 1000 Hz, not " + Text(std::fabs(s.spaceHz - s.markHz)) + " Hz";
+    return "fldigi takes a shift from 10 to 1000 Hz, not " + ShortNumber(std::fabs(s.spaceHz - s.markHz)) + " Hz";
   s.shiftIndex = kCustomShift;
   for (int i = 0; i < static_cast<int>(std::size(kShifts)); ++i)
     if (kShifts[i] == s.shiftHz) s.shiftIndex = i;
@@ -107,14 +102,14 @@ std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions&
   for (int i = 0; i < static_cast<int>(std::size(kBauds)); ++i)
     if (std::fabs(kBauds[i] - baud) <= kBaudTolerance * baud) s.baudIndex = i;
   if (s.baudIndex < 0)
-    return "fldigi has no " + Text(baud) + " Bd setting; it offers 45, 45.45, 50, 56, 75, 100, 110, 150, 200 and 300";
+    return "fldigi has no " + ShortNumber(baud) + " Bd setting; it offers 45, 45.45, 50, 56, 75, 100, 110, 150, 200 and 300";
   s.baud = kBauds[s.baudIndex];
 
   s.stopBits = signal.stopBits;
   if (signal.stopBits == 1) s.stopIndex = 0;
   else if (signal.stopBits == 1.5) s.stopIndex = 1;
   else if (signal.stopBits == 2) s.stopIndex = 2;
-  else return "fldigi takes 1, 1.5 or 2 stop bits, not " + Text(signal.stopBits);
+  else return "fldigi takes 1, 1.5 or 2 stop bits, not " + ShortNumber(signal.stopBits);
 
   s.unshiftOnSpace = o.unshiftOnSpace.value_or(signal.unshiftOnSpace);
   s.afcSpeed = o.afcSpeed;
