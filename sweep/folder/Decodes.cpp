@@ -82,8 +82,45 @@ TDecodePaths DecodePaths(const fs::path& decoderDir, const std::string& id) {
   return {in(".txt"), in(".err"), in(".out"), in(".json")};
 }
 
+fs::path RunLockPath(const fs::path& decoderDir) { return decoderDir / ".lock"; }
+
 void WriteDecodeRecord(const fs::path& path, const TDecodeRecord& record) {
   WriteWhole(path, ToJson(record).dump(2) + "\n");
+}
+
+namespace {
+
+void Rename(const fs::path& from, const fs::path& to) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (ec) throw TFolderError(platform::Utf8FromPath(to) + ": cannot save: " + ec.message());
+}
+
+void CommitOutputs(const TDecodePaths& paths, const TDecodeRecord& record, const fs::path& printed) {
+  Rename(PartialPath(paths.errors), paths.errors);
+  std::error_code ec;
+  if (!record.ok() && fs::file_size(printed, ec) > 0 && !ec) {
+    // What a failed decoder printed is kept for a look, under a name no scoring reads.
+    Rename(printed, paths.failedOutput);
+  } else {
+    RemoveFile(paths.failedOutput);
+    if (!record.ok()) RemoveFile(printed);
+  }
+  WriteDecodeRecord(paths.record, record);
+  if (record.ok()) Rename(printed, paths.printout);
+}
+
+}  // namespace
+
+void CommitDecode(const TDecodePaths& paths, const TDecodeRecord& record) {
+  const fs::path printed = PartialPath(paths.printout);
+  try {
+    CommitOutputs(paths, record, printed);
+  } catch (const TFolderError&) {
+    std::error_code ignored;
+    fs::remove(printed, ignored);
+    throw;
+  }
 }
 
 std::optional<TDecodeRecord> ReadDecodeRecord(const fs::path& path) {

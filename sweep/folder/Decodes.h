@@ -8,10 +8,14 @@
 //   ID.out   standard output of a decode that failed, for a look (never scored)
 //   ID.json  the record: command, exit status, time-out, wall time, when it ran, and the
 //            digest of the recording it decoded
+//   .lock    held by the run that works in the folder, so that no other run decodes there
+//            at the same time; removed when that run ends
 //
 // While a decode runs its outputs are ID.txt.partial and ID.err.partial; they are renamed
-// when it ends, so an interrupted run never leaves a half printout under the name of a
-// whole one.
+// when it ends (CommitDecode), so an interrupted run never leaves a half printout under the
+// name of a whole one. A decoded printout is renamed into place after its record, so it is
+// never there without one: a save that fails (a full disk) leaves no ID.txt, and an ID.txt
+// without a record is one saved by hand.
 //
 // A printout belongs to one recording: the record holds that recording's digest (the
 // manifest's "sha256"). Files whose record names another digest are of a recording that has
@@ -39,6 +43,9 @@ struct TDecodePaths {
 // The files of recording `id` in a decoder's folder (InFolder(DIR, NAME)).
 TDecodePaths DecodePaths(const std::filesystem::path& decoderDir, const std::string& id);
 
+// The lock file of a decoder's folder. Hidden, so that no recording's files can have its name.
+std::filesystem::path RunLockPath(const std::filesystem::path& decoderDir);
+
 struct TDecodeRecord {
   std::string decoder;
   std::string recording;
@@ -58,6 +65,14 @@ struct TDecodeRecord {
 
 // Writes the record to `path` whole (through a partial file). Throws TFolderError.
 void WriteDecodeRecord(const std::filesystem::path& path, const TDecodeRecord& record);
+
+// Saves a decode that has ended, whose outputs wait under their partial names
+// (PartialPath(paths.errors), and PartialPath(paths.printout) when it printed): ID.err;
+// ID.out when it failed and printed something; the record; and last, when it succeeded,
+// ID.txt. So the decode is whole (a printout with its record, or the record of its
+// failure) or, for a rerun, still to do: a record that says "ok" without its printout is
+// a decode to do again. Throws TFolderError (the partial printout then removed).
+void CommitDecode(const TDecodePaths& paths, const TDecodeRecord& record);
 
 // The record at `path`; nothing when there is none or it is not a record this program
 // reads (a rerun then does that decode again).

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <system_error>
 
 #include "folder/Layout.h"
@@ -12,24 +13,44 @@ namespace varnock::sweep {
 
 namespace fs = std::filesystem;
 
-void WriteWhole(const fs::path& path, const std::string& bytes) {
-  const fs::path partial = PartialPath(path);
-  const auto fail = [&](const std::string& why) {
-    std::error_code ignored;
-    fs::remove(partial, ignored);
-    return TFolderError(platform::Utf8FromPath(path) + ": cannot write it: " + why);
-  };
+namespace {
+
+// Writes `bytes` as `path`; the system's reason ("No space left on device") when it cannot,
+// the file begun then removed.
+std::optional<std::string> WriteProblem(const fs::path& path, const std::string& bytes) {
   const auto reason = [] { return std::string(std::strerror(errno != 0 ? errno : EIO)); };
   errno = 0;
-  std::FILE* file = platform::OpenFile(partial, "wb");
-  if (!file) throw fail(reason());
+  std::FILE* file = platform::OpenFile(path, "wb");
+  if (!file) return reason();
   std::string problem;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fflush(file) != 0) problem = reason();
   if (std::fclose(file) != 0 && problem.empty()) problem = reason();
-  if (!problem.empty()) throw fail(problem);
+  if (problem.empty()) return std::nullopt;
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  return problem;
+}
+
+TFolderError CannotWrite(const fs::path& path, const std::string& why) {
+  return TFolderError(platform::Utf8FromPath(path) + ": cannot write it: " + why);
+}
+
+}  // namespace
+
+void WriteInPlace(const fs::path& path, const std::string& bytes) {
+  if (const auto problem = WriteProblem(path, bytes)) throw CannotWrite(path, *problem);
+}
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  const fs::path partial = PartialPath(path);
+  if (const auto problem = WriteProblem(partial, bytes)) throw CannotWrite(path, *problem);
   std::error_code ec;
   fs::rename(partial, path, ec);
-  if (ec) throw fail(ec.message());
+  if (ec) {
+    std::error_code ignored;
+    fs::remove(partial, ignored);
+    throw CannotWrite(path, ec.message());
+  }
 }
 
 void RemoveFile(const fs::path& path) {

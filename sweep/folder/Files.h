@@ -20,6 +20,10 @@ class TFolderError : public std::runtime_error {
 // REASON"), REASON as the system gives it ("No space left on device").
 void WriteWhole(const std::filesystem::path& path, const std::string& bytes);
 
+// `bytes` as the file `path`, written in place: for a file that is itself a partial one.
+// Throws TFolderError as WriteWhole does; a file begun is removed.
+void WriteInPlace(const std::filesystem::path& path, const std::string& bytes);
+
 // Removes `path` if it is there. Throws TFolderError("PATH: cannot remove it: REASON").
 void RemoveFile(const std::filesystem::path& path);
 

@@ -2,26 +2,11 @@
 
 #include <algorithm>
 
-#include "run/IdealBuiltin.h"
 #include "platform/UsageError.h"
-#include "fldigi/FldigiDecoder.h"
 
 namespace varnock::sweep::run {
-namespace {
 
-using TFactory = std::shared_ptr<const BuiltinDecoderKind> (*)(const TBuiltinOptions&);
-
-struct TEntry {
-  std::string_view name;
-  TFactory factory;
-};
-
-constexpr TEntry kBuiltins[] = {
-    {"fldigi", fldigi::MakeFldigiDecoder},
-    {"ideal", MakeIdealDecoder},
-};
-
-TBuiltinOptions ParseOptions(std::string_view name, std::string_view text) {
+TBuiltinOptions ParseBuiltinOptions(std::string_view name, std::string_view text) {
   TBuiltinOptions options;
   if (text.empty()) return options;  // "fldigi:" is "fldigi"
   size_t from = 0;
@@ -39,26 +24,6 @@ TBuiltinOptions ParseOptions(std::string_view name, std::string_view text) {
     from = comma + 1;
   }
   return options;
-}
-
-}  // namespace
-
-std::shared_ptr<const BuiltinDecoderKind> ParseBuiltinDecoder(std::string_view command) {
-  const size_t colon = command.find(':');
-  const std::string_view name = command.substr(0, colon);
-  for (const TEntry& entry : kBuiltins) {
-    if (name != entry.name) continue;
-    const TBuiltinOptions options =
-        colon == std::string_view::npos ? TBuiltinOptions{} : ParseOptions(name, command.substr(colon + 1));
-    return entry.factory(options);
-  }
-  return nullptr;
-}
-
-std::vector<std::string> BuiltinDecoderNames() {
-  std::vector<std::string> names;
-  for (const TEntry& entry : kBuiltins) names.emplace_back(entry.name);
-  return names;
 }
 
 }  // namespace varnock::sweep::run

@@ -1,17 +1,21 @@
 #pragma once
-// Built-in decoders: `--decoder NAME=fldigi[:KEY=VALUE,...]` or `NAME=ideal[:KEY=VALUE,...]`
-// names a decoder that this program drives itself instead of a shell command. Any other
-// COMMAND stays a shell command. A built-in decoder gets each recording with its signal
-// settings from the manifest, and gives back the printout (or a failure), which the run
-// saves and records like a command's (DecodeRecord.h), adding the decoder's settings.
+// The one interface of a decoder that the run gives recordings to. A shell command is one
+// (ShellDecoder.h); so are the built-in decoders: `--decoder NAME=fldigi[:KEY=VALUE,...]` or
+// `NAME=ideal[:KEY=VALUE,...]` names a decoder that this program drives itself instead of a
+// shell command, and any other COMMAND stays a shell command. A built-in decoder gets each
+// recording with its signal settings from the manifest. Every decoder gives back the
+// printout (or a failure), which the run saves as folder/Decodes.h says (CommitDecode), in
+// the same files for all: a built-in's record adds the decoder's settings, a command's the
+// line the shell ran and how it ended.
 //
-// To add one: implement BuiltinDecoderKind and BuiltinDecoder, and name its factory in
-// BuiltinDecoder.cpp's table.
+// To add a built-in: implement BuiltinDecoderKind and BuiltinDecoder, and name its factory
+// in the table of Decoders.cpp, which includes the decoders (this header includes none).
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,11 +26,16 @@
 
 namespace varnock::sweep::run {
 
-// One recording, as a built-in decoder gets it.
+// One recording, as a decoder gets it.
 struct TBuiltinRecording {
   std::string id;
   std::filesystem::path audio;  // absolute
-  TSignalDescription signal;
+  TSignalDescription signal;    // as the manifest has it (the defaults for a decoder that needs none)
+  // Where this decode's printout and log wait until the run saves them: the partial files
+  // of the decoder's folder. A decoder that runs a program has it write there
+  // (TBuiltinResult::programOutput); the others return them and the run writes them.
+  std::filesystem::path printoutFile;
+  std::filesystem::path logFile;
 };
 
 // When a decode must give up: its time limit, and the run being interrupted.
@@ -43,6 +52,15 @@ struct TBuiltinResult {
   bool interrupted = false;  // stopped by the interruption: nothing is saved
   std::string log;           // what went on, for a look: saved as ID.err
   std::string settings;      // a JSON object: the settings used and the decoder's version
+
+  // A program ran and wrote the printout and log (its standard error) into the recording's
+  // printoutFile and logFile; the two strings above are then unused. The log is kept as the
+  // program wrote it, and its last line follows the failure in the run's line. Otherwise
+  // the run adds the failure to the end of the log.
+  bool programOutput = false;
+  std::string shellCommand;       // the line the shell ran, for a command
+  std::optional<int> exitStatus;  // how the program ended, if one ran
+  std::optional<int> signal;
 };
 
 // One running instance of a built-in decoder (for fldigi: one fldigi with its own display).
@@ -55,10 +73,13 @@ class BuiltinDecoder {
   virtual TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits& limits) = 0;
 };
 
-// A built-in decoder as given on the command line, its options checked.
+// A decoder as given on the command line, its options checked.
 class BuiltinDecoderKind {
  public:
   virtual ~BuiltinDecoderKind() = default;
+  // Whether it needs the recording's signal settings from the manifest; a recording
+  // without them then fails before the decoder starts.
+  virtual bool NeedsSignal() const { return true; }
   // A new instance, for one worker. Throws BuiltinUnavailable when it cannot start on this
   // machine (a program missing), any other exception when starting went wrong; either
   // fails the recording at hand, and the next recording starts a new one. Called for each
@@ -75,12 +96,20 @@ class BuiltinUnavailable : public std::runtime_error {
 // The KEY=VALUE options after "NAME:", in the order given.
 using TBuiltinOptions = std::vector<std::pair<std::string, std::string>>;
 
+// The options of the built-in decoder `name` ("afc=off,squelch=3" after "fldigi:"). Throws
+// platform::TUsageError for text that is not KEY=VALUE,... or names a key twice.
+TBuiltinOptions ParseBuiltinOptions(std::string_view name, std::string_view text);
+
 // The built-in decoder that `command` names ("fldigi", "fldigi:afc=off,squelch=3",
 // "ideal"), or nothing when `command` is a shell command. Throws platform::TUsageError for a bad
-// option, naming the decoder.
+// option, naming the decoder. (Decoders.cpp, with the table of built-ins.)
 std::shared_ptr<const BuiltinDecoderKind> ParseBuiltinDecoder(std::string_view command);
 
-// The names of the built-in decoders, for messages and help.
+// The names of the built-in decoders, in the table's order, for messages and help.
 std::vector<std::string> BuiltinDecoderNames();
+
+// How to give the built-in decoder `name` and what it is, for `run --help`: lines of at
+// most 86 columns. Empty for a name that is none.
+std::string BuiltinDecoderHelp(std::string_view name);
 
 }  // namespace varnock::sweep::run

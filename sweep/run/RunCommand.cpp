@@ -11,6 +11,7 @@
 
 #include "platform/Platform.h"
 #include "platform/UsageError.h"
+#include "run/BuiltinDecoder.h"
 #include "run/RunDecoders.h"
 #include "run/RunOptions.h"
 
@@ -21,20 +22,13 @@ constexpr const char* kDescription =
     "Runs each decoder on each recording of DIR (made by `varnock-sweep make`) and saves\n"
     "what it prints. Decodes run in parallel; a rerun does only what is missing.";
 
-constexpr const char* kFooter =
+constexpr const char* kCommandHelp =
     "COMMAND runs through /bin/sh -c (cmd.exe /d /v:off /s /c on Windows). Each {wav} in it\n"
     "becomes the recording's absolute path, quoted for the shell: write it bare, not in\n"
     "quotes. Without {wav} the recording is the decoder's standard input.\n"
-    "  --decoder fsk='minimodem --rx -f {wav} 45.45' --decoder mine='./mydecoder'\n"
-    "\n"
-    "Built-in decoders instead of a COMMAND: NAME=fldigi[:KEY=VALUE,...] runs Debian's fldigi,\n"
-    "headless (Xvfb, xdotool), one per job, tuned to each recording's manifest settings; KEYs:\n"
-    "mark, space (Hz), reverse (on|off), baud, unshift (on|off), afc (on|off, default on),\n"
-    "afcspeed (slow|normal|fast), squelch (on|off|LEVEL 0-100, default on at 5), decode\n"
-    "(both|mark|space), speed (fast|realtime; fast, the default with afc=off,squelch=off,\n"
-    "needs both off). NAME=ideal is the ideal non-coherent detector. docs/sweep-run.md says more.\n"
-    "  --decoder fldigi=fldigi --decoder fldigi-noafc=fldigi:afc=off\n"
-    "\n"
+    "  --decoder fsk='minimodem --rx -f {wav} 45.45' --decoder mine='./mydecoder'\n";
+
+constexpr const char* kFooter =
     "Files, in DIR/NAME/ for each recording ID:\n"
     "  ID.txt   the printout (standard output), only when the decode succeeded\n"
     "  ID.err   standard error\n"
@@ -43,7 +37,8 @@ constexpr const char* kFooter =
     "Outputs are written as *.partial and renamed when the decode ends. A decode fails on a\n"
     "non-zero exit status, a signal, the time limit or a command that cannot start; the run\n"
     "goes on. The time limit kills the decoder and everything it started. When a decoder\n"
-    "exits, whatever it left running is killed too.\n"
+    "exits, whatever it left running is killed too. Audio that is not the recording the\n"
+    "manifest describes (its sample rate, samples or their SHA-256) fails without a decode.\n"
     "\n"
     "Rerunning: a recording with an ID.txt is done (decoded, or saved by hand from a\n"
     "decoder that only runs in a window); one that failed before is kept as failed unless\n"
@@ -54,11 +49,30 @@ constexpr const char* kFooter =
     "--shard K/N does the recordings at positions K, K+N, K+2N, ... of the manifest (1 <= K\n"
     "<= N); copying the NAME folders of all shards together merges them.\n"
     "\n"
+    "A decoder's folder takes one run at a time: a run of a decoder whose folder another run\n"
+    "holds stops at once with status 2, naming the folder.\n"
+    "\n"
     "Exit status:\n"
     "  0    every recording (of the shard) has a printout from every decoder\n"
     "  2    a bad option, or a folder or manifest that cannot be used\n"
     "  3    some decodes failed, in this run or an earlier one (see the lines above)\n"
     "  130  interrupted by Ctrl-C (143: SIGTERM); a rerun finishes the work";
+
+// The built-in decoders as their table has them, each line indented under its name.
+std::string BuiltinsHelp() {
+  std::string help = "Built-in decoders instead of a COMMAND (docs/sweep-run.md says more):\n";
+  for (const std::string& name : BuiltinDecoderNames()) {
+    std::string indent = "  ";
+    for (const char c : BuiltinDecoderHelp(name)) {
+      if (!indent.empty()) help += indent;
+      indent.clear();
+      help += c;
+      if (c == '\n') indent = "    ";
+    }
+    help += '\n';
+  }
+  return help + "  --decoder fldigi=fldigi --decoder fldigi-noafc=fldigi:afc=off\n";
+}
 
 bool StderrIsTerminal() {
   if (!platform::IsTerminal(2)) return false;
@@ -120,7 +134,7 @@ int RunCommandLine(const TRunCommandLine& line) {
 CLI::App* AddRunCommand(CLI::App& app, int& exitStatus) {
   auto line = std::make_shared<TRunCommandLine>();
   CLI::App* run = app.add_subcommand("run", kDescription);
-  run->footer(kFooter);
+  run->footer(std::string(kCommandHelp) + "\n" + BuiltinsHelp() + "\n" + kFooter);
   run->add_option("DIR", line->dir, "The sweep folder, with manifest.json")->required();
   AddRunOptions(*run, *line);
   run->add_option("--shard", line->shard, "Only the recordings of shard K of N")

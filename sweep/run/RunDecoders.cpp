@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <condition_variable>
-#include <cstdio>
 #include <deque>
-#include <fstream>
+#include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -17,13 +14,13 @@
 #include "folder/Files.h"
 #include "folder/Layout.h"
 #include "folder/Manifest.h"
+#include "platform/FileLock.h"
 #include "platform/Interrupt.h"
 #include "platform/Platform.h"
-#include "platform/Process.h"
 #include "platform/UsageError.h"
-#include "run/BuiltinRun.h"
+#include "run/Decode.h"
 #include "run/Progress.h"
-#include "run/ShellCommand.h"
+#include "run/ShellDecoder.h"
 
 namespace varnock::sweep::run {
 namespace {
@@ -32,12 +29,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kProgram = "varnock-sweep run: ";
-// How often a worker looks at Ctrl-C while its decoder runs.
-constexpr auto kWaitSlice = std::chrono::milliseconds(100);
 // How often the progress bar's clock moves.
 constexpr auto kRefresh = std::chrono::milliseconds(250);
-// How much of a failed decoder's standard error its failure line quotes.
-constexpr size_t kQuotedBytes = 120;
 
 struct TJob {
   size_t decoder;
@@ -66,173 +59,40 @@ struct TTally {
   size_t toDo = 0;          // decodes this run set out to do
 };
 
-std::string Seconds(double seconds) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g s", seconds);
-  return text;
-}
-
-void RemoveQuietly(const fs::path& path) {
-  std::error_code ec;
-  fs::remove(path, ec);
-}
-
-void MoveIntoPlace(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  if (ec) throw std::runtime_error(platform::Utf8FromPath(to) + ": cannot save: " + ec.message());
-}
-
-// The last line that says something in a decoder's standard error, cut short, to show
-// why it failed without opening the file.
-std::string LastLine(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  const std::streamoff from = std::max<std::streamoff>(0, size - 4096);
-  in.seekg(from);
-  std::string tail(static_cast<size_t>(size - from), '\0');
-  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-  const auto isSpace = [](unsigned char c) { return std::isspace(c) != 0; };
-  while (!tail.empty() && isSpace(static_cast<unsigned char>(tail.back()))) tail.pop_back();
-  std::string line = tail.substr(tail.find_last_of("\r\n") + 1);
-  if (line.size() > kQuotedBytes) {
-    size_t cut = kQuotedBytes;
-    // Not in the middle of a UTF-8 sequence.
-    while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    line = line.substr(0, cut) + "...";
-  }
-  return line;
-}
-
 class Runner {
  public:
-  explicit Runner(const RunOptions& options) : options_(options) {}
+  Runner(const RunOptions& options, const std::vector<std::shared_ptr<const BuiltinDecoderKind>>& kinds)
+      : options_(options), kinds_(kinds) {}
 
-  TResult Run(const TJob& job, BuiltinInstances& instances) const {
+  TResult Run(const TJob& job, DecoderInstances& instances) const {
     TResult result{job.decoder, Outcome::Failed, false, {}};
     const TDecoder& decoder = options_.decoders[job.decoder];
     TDecodeRecord record;
+    std::string lastWord;
     try {
-      result.outcome = Decode(job, decoder, instances, record);
+      if (job.ofAnotherRecording) RemoveDecode(job.paths);
+      if (!DecodeAndSave(options_, instances, decoder, *kinds_[job.decoder], *job.recording, job.paths, record,
+                         lastWord))
+        result.outcome = Outcome::Interrupted;
+      else
+        result.outcome = record.ok() ? Outcome::Decoded : Outcome::Failed;
     } catch (const std::exception& e) {
       // The decode ran but its files could not be put in place (folder gone, disk full):
-      // no record, so a rerun tries again.
+      // no printout, so a rerun tries again.
       record.failure = e.what();
       result.outcome = Outcome::Failed;
     }
     result.timedOut = record.timedOut;
     if (result.outcome == Outcome::Failed) {
       result.line = "failed: " + decoder.name + "/" + job.recording->id + ": " + record.failure;
-      // The decoder's own last word; a command that never started has none.
-      const bool ran = record.exitStatus || record.signal || record.timedOut;
-      if (const std::string last = ran ? LastLine(job.paths.errors) : ""; !last.empty())
-        result.line += ": " + last;
+      if (!lastWord.empty()) result.line += ": " + lastWord;
     }
     return result;
   }
 
  private:
-  Outcome Decode(const TJob& job, const TDecoder& decoder, BuiltinInstances& instances,
-                 TDecodeRecord& r) const {
-    const TDecodePaths& paths = job.paths;
-    if (job.ofAnotherRecording) RemoveDecode(paths);
-    if (decoder.builtin) {
-      if (!DecodeWithBuiltin(options_, instances, decoder, *job.recording, paths, r)) return Outcome::Interrupted;
-      return r.ok() ? Outcome::Decoded : Outcome::Failed;
-    }
-    const fs::path printoutPartial = PartialPath(paths.printout);
-    const fs::path errorsPartial = PartialPath(paths.errors);
-    r.decoder = decoder.name;
-    r.recording = job.recording->id;
-    r.recordingSha256 = job.recording->sha256;
-    r.command = decoder.command;
-    r.started = UtcNow();
-    const auto start = Clock::now();
-
-    std::error_code ec;
-    // Absolute, so that a decoder that changes its working folder still finds it.
-    const fs::path wav = fs::absolute(InFolder(options_.dir, job.recording->file), ec);
-    const bool takesPath = TakesWavPath(decoder.command);
-    std::string startProblem;
-    if (ec || !fs::is_regular_file(wav, ec)) {
-      startProblem = "the recording is missing: " + platform::Utf8FromPath(wav);
-    } else if (takesPath) {
-      if (const auto quoted = QuoteForShell(platform::Utf8FromPath(wav), kHostShell))
-        r.shellCommand = ExpandCommand(decoder.command, *quoted);
-      else
-        startProblem = "the recording's path holds '\"', '%' or a control character, "
-                       "which cannot be passed safely to cmd.exe: " + platform::Utf8FromPath(wav);
-    } else {
-      r.shellCommand = decoder.command;
-    }
-
-    std::optional<platform::TProcessEnd> end;
-    if (startProblem.empty()) {
-      try {
-        platform::TProcess process(r.shellCommand,
-                        {takesPath ? std::nullopt : std::optional<fs::path>(wav),
-                         printoutPartial, errorsPartial});
-        const auto deadline =
-            start + std::chrono::duration_cast<Clock::duration>(
-                        std::chrono::duration<double>(options_.timeoutSeconds));
-        for (;;) {
-          const auto left =
-              std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-          end = process.Wait(std::clamp(left, std::chrono::milliseconds(0), kWaitSlice));
-          if (end) break;
-          if (platform::InterruptSignal()) {
-            process.Kill();
-            RemoveQuietly(printoutPartial);
-            RemoveQuietly(errorsPartial);
-            return Outcome::Interrupted;
-          }
-          if (Clock::now() >= deadline) {
-            process.Kill();
-            r.timedOut = true;
-            break;
-          }
-        }
-      } catch (const platform::TProcessError& e) {
-        startProblem = e.what();
-      }
-    }
-    r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-
-    if (!startProblem.empty()) {
-      r.failure = "cannot start: " + startProblem;
-      // The reason goes where the decoder's own complaints would be.
-      std::ofstream(errorsPartial, std::ios::binary | std::ios::trunc) << r.failure << '\n';
-      RemoveQuietly(printoutPartial);
-    } else if (r.timedOut) {
-      r.failure = "timed out after " + Seconds(options_.timeoutSeconds);
-    } else if (end->signal != 0) {
-      r.signal = end->signal;
-      r.failure = "killed by signal " + std::to_string(end->signal);
-    } else {
-      r.exitStatus = end->exitStatus;
-      if (end->exitStatus != 0) r.failure = "exit status " + std::to_string(end->exitStatus);
-    }
-
-    // The record goes last: a decode is either whole (printout or record of its failure)
-    // or, for a rerun, still to do.
-    MoveIntoPlace(errorsPartial, paths.errors);
-    if (r.ok()) {
-      MoveIntoPlace(printoutPartial, paths.printout);
-      RemoveQuietly(paths.failedOutput);
-    } else if (fs::exists(printoutPartial, ec) && fs::file_size(printoutPartial, ec) > 0) {
-      // What a failed decoder printed is kept for a look, under a name no scoring reads.
-      MoveIntoPlace(printoutPartial, paths.failedOutput);
-    } else {
-      RemoveQuietly(printoutPartial);
-      RemoveQuietly(paths.failedOutput);
-    }
-    WriteDecodeRecord(paths.record, r);
-    return r.ok() ? Outcome::Decoded : Outcome::Failed;
-  }
-
   const RunOptions& options_;
+  const std::vector<std::shared_ptr<const BuiltinDecoderKind>>& kinds_;
 };
 
 // A decoder's folder must not be one the recordings or their texts live in: their .txt
@@ -277,6 +137,9 @@ unsigned WorkerCount(unsigned asked, size_t jobs) {
 int RunDecoders(const RunOptions& options, std::ostream& err) {
   std::vector<TRecording> recordings;
   std::vector<fs::path> decoderDirs;
+  // Each decoder's folder is this run's alone until it returns; the system lets go of the
+  // locks should it die.
+  std::vector<std::unique_ptr<platform::TFileLock>> locks;
   try {
     CheckRunOptions(options);
     recordings = ReadManifest(options.dir).recordings;
@@ -288,8 +151,12 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
       if (ec || !fs::is_directory(decoderDirs.back()))
         throw TFolderError(platform::Utf8FromPath(decoderDirs.back()) + ": cannot make the decoder's folder" +
                          (ec ? ": " + ec.message() : ""));
+      locks.push_back(platform::TFileLock::TryTake(RunLockPath(decoderDirs.back())));
+      if (!locks.back())
+        throw TFolderError(platform::Utf8FromPath(decoderDirs.back()) +
+                           ": in use by another run of this decoder; let it end first (or give another NAME)");
     }
-  } catch (const std::runtime_error& e) {  // platform::TUsageError, TFolderError
+  } catch (const std::runtime_error& e) {  // platform::TUsageError, TFolderError, platform::TFileLockError
     err << kProgram << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
   }
@@ -319,7 +186,11 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
 
   const platform::TInterruptCatcher catcher;
   Progress progress(err, options.progressBar, jobs.size());
-  const Runner runner(options);
+  // A decoder is a built-in or, for any other command, the shell command.
+  std::vector<std::shared_ptr<const BuiltinDecoderKind>> kinds;
+  for (const TDecoder& decoder : options.decoders)
+    kinds.push_back(decoder.builtin ? decoder.builtin : MakeShellDecoder(decoder.command));
+  const Runner runner(options, kinds);
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<TResult> finished;
@@ -329,7 +200,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
   std::vector<std::thread> workers;
   for (unsigned w = 0; w < workerCount; ++w) {
     workers.emplace_back([&] {
-      BuiltinInstances instances;  // stopped when this worker ends
+      DecoderInstances instances;  // stopped when this worker ends
       for (;;) {
         if (platform::InterruptSignal()) break;
         const size_t i = next++;

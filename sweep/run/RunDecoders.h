@@ -7,7 +7,9 @@
 //    --retry-failed (RunOptions::retryFailed) decodes it again;
 //  - Ctrl-C or SIGTERM stops the decoders, removes their partial outputs and returns
 //    128 + the signal; even a runner killed outright leaves only partial files, which a
-//    rerun overwrites;
+//    rerun overwrites (and the lock file of each decoder's folder, which no one holds);
+//  - a decoder's folder is one run's at a time: a second run of that decoder stops with
+//    RunStatus::BadUsage, naming the folder;
 //  - shards run on different machines write different files, so copying the decoder
 //    folders together merges them.
 

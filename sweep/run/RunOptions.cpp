@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <set>
 
 #include "folder/Names.h"
 #include "run/BuiltinDecoder.h"
@@ -54,11 +53,18 @@ TShard ParseShard(std::string_view text) {
 
 void CheckRunOptions(const RunOptions& options) {
   if (options.decoders.empty()) throw platform::TUsageError("no decoder: give --decoder NAME='COMMAND'");
-  std::set<std::string> names;
-  for (const TDecoder& decoder : options.decoders) {
+  for (size_t d = 0; d < options.decoders.size(); ++d) {
+    const TDecoder& decoder = options.decoders[d];
     CheckDecoderName(decoder.name);
-    if (!names.insert(decoder.name).second)
-      throw platform::TUsageError("--decoder: the name '" + decoder.name + "' is given twice");
+    // One folder each, also where case does not count.
+    for (size_t before = 0; before < d; ++before) {
+      const std::string& other = options.decoders[before].name;
+      if (other == decoder.name)
+        throw platform::TUsageError("--decoder: the name '" + decoder.name + "' is given twice");
+      if (SameNameIgnoringCase(other, decoder.name))
+        throw platform::TUsageError("--decoder: the names '" + other + "' and '" + decoder.name +
+                                    "' differ only in case, and would share a folder where case does not count");
+    }
     if (decoder.command.find_first_not_of(" \t") == std::string::npos)
       throw platform::TUsageError("--decoder: the command of '" + decoder.name + "' is empty");
   }

@@ -201,6 +201,50 @@ TEST(SweepFolder, APrintoutCountsOnlyForItsOwnRecording) {
   EXPECT_EQ(record["recordingSha256"], manifest["recordings"][0]["sha256"]);
 }
 
+// Audio that is not the recording its manifest entry describes is not decoded: the
+// decode fails with what differs, and nothing is scored for it.
+TEST(SweepFolder, RunDecodesNoAudioButTheRecordingTheManifestDescribes) {
+  TTempDir dir;
+  const fs::path sweep = dir / "sweep";
+  test::WriteBytes(dir / "t.txt", "RYRY CQ\n");
+  ASSERT_EQ(RunSweep({"make", "--text", (dir / "t.txt").string(), "--snr", "20,-12", "--idle", "0.2", "--out",
+                      sweep.string()})
+                .status,
+            0);
+  const fs::path loud = sweep / "audio" / "t_awgn_snr20_seed1.wav";
+  const fs::path quiet = sweep / "audio" / "t_awgn_snr-12_seed1.wav";
+  const std::string bytes = test::ReadBytes(quiet);
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"another recording copied over it", [&] { fs::copy_file(loud, quiet, fs::copy_options::overwrite_existing); },
+       "not the recording the manifest describes: the SHA-256 of its samples (pcm_s16le) is not the manifest's"},
+      {"cut to half", [&] { test::WriteBytes(quiet, bytes.substr(0, 44 + (bytes.size() - 44) / 2)); },
+       "not the recording the manifest describes: it holds "},
+      {"the same samples", [&] { test::WriteBytes(quiet, bytes); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.spoil();
+    const test::TRun run = RunSweep({"run", sweep.string(), "--decoder", "d=cat", "--retry-failed"});
+    const std::string id = "t_awgn_snr-12_seed1";
+    if (!c.failure) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_TRUE(fs::exists(sweep / "d" / (id + ".txt")));
+      continue;
+    }
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.err.find("failed: d/" + id + ": " + c.failure), std::string::npos) << run.err;
+    EXPECT_FALSE(fs::exists(sweep / "d" / (id + ".txt")));
+    const json record = json::parse(test::ReadBytes(sweep / "d" / (id + ".json")));
+    EXPECT_EQ(record["failure"].get<std::string>().rfind(c.failure, 0), 0u) << record["failure"];
+    EXPECT_TRUE(fs::exists(sweep / "d" / "t_awgn_snr20_seed1.txt"));
+  }
+}
+
 TEST(SweepFolder, MakeTakesOnlyANewOrEmptyFolderOrASweep) {
   TTempDir dir;
   test::WriteBytes(dir / "t.txt", "RY");

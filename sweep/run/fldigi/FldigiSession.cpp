@@ -12,6 +12,7 @@
 #include <sstream>
 #include <thread>
 
+#include "run/Format.h"
 #include "run/fldigi/Child.h"
 #include "run/fldigi/PaddedCopy.h"
 #include "run/fldigi/Xdotool.h"
@@ -49,12 +50,6 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out) throw SessionFailed(path.string() + ": cannot write");
-}
-
-std::string Seconds(double s) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f s", s);
-  return text;
 }
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -307,7 +302,7 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
       throw SessionFailed("fldigi opened the recording for writing, not playing it");
     if (settings.fast) rpc_->Call("main.run_macro", {0});
     const auto started = Clock::now();
-    log += "fldigi " + version_ + " on display " + display_ + ": playback started " + Seconds(Since(asked)) +
+    log += "fldigi " + version_ + " on display " + display_ + ": playback started " + Seconds(Since(asked), 2) +
            " after it was asked for\n";
 
     // Read while the file is open, then until fldigi has been quiet a while after its end
@@ -330,7 +325,7 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
         const int now = PlaybackDescriptor();
         if (now < 0) {
           closed = Clock::now();
-          log += "fldigi: the recording was read in " + Seconds(Since(started)) + "\n";
+          log += "fldigi: the recording was read in " + Seconds(Since(started), 2) + "\n";
         } else {
           const long long pos = FdInfo(fldigi_->pid(), now).pos;
           if (pos < lastPos) throw SessionFailed("fldigi plays the recording in a loop");

@@ -6,6 +6,7 @@
 
 #include "common/Number.h"
 #include "platform/UsageError.h"
+#include "run/Format.h"
 
 namespace varnock::sweep::run::fldigi {
 namespace {
@@ -42,17 +43,11 @@ double Number(const std::string& key, const std::string& value, double low, doub
   return *x;
 }
 
-std::string Text(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", x);
-  return text;
-}
-
 // "45, 45.45, ... and 300": fldigi's rates, as a message lists them.
 std::string Rates() {
   std::string text;
   for (std::size_t i = 0; i < std::size(kBauds); ++i)
-    text += (i == 0 ? "" : i + 1 == std::size(kBauds) ? " and " : ", ") + Text(kBauds[i]);
+    text += (i == 0 ? "" : i + 1 == std::size(kBauds) ? " and " : ", ") + ShortNumber(kBauds[i]);
   return text;
 }
 
@@ -67,7 +62,7 @@ double Baud(const std::string& key, const std::string& value) {
 // Why fldigi cannot be tuned to these tones, or nothing.
 std::optional<std::string> ShiftProblem(double mark, double space) {
   const long shift = std::lround(std::fabs(space - mark));
-  if (shift < 10 || shift > 1000) return "fldigi takes a shift from 10 to 1000 Hz, not " + Text(std::fabs(space - mark)) + " Hz";
+  if (shift < 10 || shift > 1000) return "fldigi takes a shift from 10 to 1000 Hz, not " + ShortNumber(std::fabs(space - mark)) + " Hz";
   return std::nullopt;
 }
 
@@ -77,10 +72,10 @@ std::optional<std::string> RangeProblem(const TFldigiSettings& s, const TSignalD
   for (const double tone : {signal.sentMarkHz, signal.sentSpaceHz})
     if (!(tone >= kLowestHz && tone <= kHighestHz))
       return "fldigi hears" + range + " (it works on 8000 samples a second); the recording's tones are " +
-             Text(signal.sentMarkHz) + " and " + Text(signal.sentSpaceHz) + " Hz";
+             ShortNumber(signal.sentMarkHz) + " and " + ShortNumber(signal.sentSpaceHz) + " Hz";
   // fldigi's own rule, on the carrier and shift it is given.
   if (2 * s.carrierHz - s.shiftHz < 2 * kLowestHz || 2 * s.carrierHz + s.shiftHz > 2 * kHighestHz)
-    return "fldigi tunes to tones" + range + ", not " + Text(s.markHz) + " and " + Text(s.spaceHz) + " Hz";
+    return "fldigi tunes to tones" + range + ", not " + ShortNumber(s.markHz) + " and " + ShortNumber(s.spaceHz) + " Hz";
   return std::nullopt;
 }
 
@@ -124,7 +119,7 @@ TFldigiOptions ParseFldigiOptions(const TBuiltinOptions& given) {
   }
   if (o.markHz && o.spaceHz)
     if (const auto problem = ShiftProblem(*o.markHz, *o.spaceHz))
-      throw platform::TUsageError("--decoder: fldigi: mark=" + Text(*o.markHz) + ",space=" + Text(*o.spaceHz) + ": " + *problem);
+      throw platform::TUsageError("--decoder: fldigi: mark=" + ShortNumber(*o.markHz) + ",space=" + ShortNumber(*o.spaceHz) + ": " + *problem);
   if ((o.afc || o.squelch) && o.fast.value_or(false))
     throw platform::TUsageError("--decoder: fldigi: speed=fast needs afc=off and squelch=off: faster than real time fldigi "
                      "turns AFC off and its squelch never closes (both read the waterfall, which it then skips)");
@@ -150,14 +145,14 @@ std::variant<TFldigiSettings, std::string> ResolveSettings(const TFldigiOptions&
   for (int i = 0; i < static_cast<int>(std::size(kBauds)); ++i)
     if (std::fabs(kBauds[i] - baud) <= kBaudTolerance * baud) s.baudIndex = i;
   if (s.baudIndex < 0)
-    return "fldigi has no " + Text(baud) + " Bd setting; it offers " + Rates();
+    return "fldigi has no " + ShortNumber(baud) + " Bd setting; it offers " + Rates();
   s.baud = kBauds[s.baudIndex];
 
   s.stopBits = signal.stopBits;
   if (signal.stopBits == 1) s.stopIndex = 0;
   else if (signal.stopBits == 1.5) s.stopIndex = 1;
   else if (signal.stopBits == 2) s.stopIndex = 2;
-  else return "fldigi takes 1, 1.5 or 2 stop bits, not " + Text(signal.stopBits);
+  else return "fldigi takes 1, 1.5 or 2 stop bits, not " + ShortNumber(signal.stopBits);
 
   s.unshiftOnSpace = o.unshiftOnSpace.value_or(signal.unshiftOnSpace);
   s.afcSpeed = o.afcSpeed;

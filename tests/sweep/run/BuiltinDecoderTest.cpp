@@ -8,6 +8,7 @@
 #include <csignal>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <thread>
 
 #include "run/BuiltinDecoder.h"
 #include "platform/UsageError.h"
@@ -151,6 +152,50 @@ TEST(BuiltinDecoder, FailuresAreRowsWithTheirReason) {
   EXPECT_EQ(record["ok"], false);
   EXPECT_EQ(record["failure"], "the fake gives up");
   EXPECT_EQ(ReadFile(s.sweep() / "fails" / "r02.err"), "fake: r02\nthe fake gives up\n");
+}
+
+// A decoder that waits out its time limit and says what it was waiting for, or nothing.
+struct WaitingKind : BuiltinDecoderKind {
+  std::string reason;
+  struct Instance : BuiltinDecoder {
+    const WaitingKind& kind;
+    explicit Instance(const WaitingKind& k) : kind(k) {}
+    TBuiltinResult Decode(const TBuiltinRecording&, const TDecodeLimits& limits) override {
+      std::this_thread::sleep_until(limits.deadline);
+      TBuiltinResult result;
+      result.timedOut = true;
+      result.failure = kind.reason;
+      result.log = "waiting\n";
+      return result;
+    }
+  };
+  std::unique_ptr<BuiltinDecoder> Start() const override { return std::make_unique<Instance>(*this); }
+};
+
+// The run's line says once why a built-in decode timed out, as its record does.
+TEST(BuiltinDecoder, ATimedOutDecodeSaysWhyOnce) {
+  struct Case {
+    const char* reason;
+    const char* failure;
+  };
+  for (const Case c : {Case{"no answer from the fake", "timed out after 0.2 s: no answer from the fake"},
+                       Case{"", "timed out after 0.2 s"}}) {
+    SCOPED_TRACE(c.reason);
+    Scratch s;
+    MakeSweepWithSignals(s, 1);
+    auto kind = std::make_shared<WaitingKind>();
+    kind->reason = c.reason;
+    RunOptions options;
+    options.timeoutSeconds = 0.2;
+    const auto run = s.Run({Builtin("slow", kind)}, options);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.err, std::string("failed: slow/r01: ") + c.failure + "\n" +
+                           "slow: 0 of 1 recordings have a printout; 1 failed (1 timed out)\n");
+    const json record = json::parse(ReadFile(s.sweep() / "slow" / "r01.json"));
+    EXPECT_EQ(record["failure"], c.failure);
+    EXPECT_EQ(record["timedOut"], true);
+    EXPECT_EQ(ReadFile(s.sweep() / "slow" / "r01.err"), std::string("waiting\n") + c.failure + "\n");
+  }
 }
 
 TEST(BuiltinDecoder, AnInterruptedDecodeLeavesNothingAndTheRunSaysSo) {

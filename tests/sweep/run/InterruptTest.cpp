@@ -1,6 +1,7 @@
 // Stopping the runner itself in the middle of a run: Ctrl-C and SIGTERM stop its decoders
 // and leave no half results; even a runner killed outright leaves no half printout under
-// the name of a whole one, and a rerun finishes the work.
+// the name of a whole one, and a rerun finishes the work. And two runners at once: a
+// decoder's folder takes one at a time.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/FileLock.h"
 #include "SweepFixture.h"
 
 namespace varnock::sweep::run::test {
@@ -72,8 +74,9 @@ TEST(Interrupt, ARunnerKilledOutrightLeavesOnlyPartialFilesAndARerunFinishes) {
   }
   cleanup.reset();
 
+  // And the lock file, which no one holds any more.
   for (const std::string& name : FileNames(s.sweep() / "dec"))
-    EXPECT_TRUE(name.ends_with(".partial")) << name;
+    EXPECT_TRUE(name.ends_with(".partial") || name == ".lock") << name;
   EXPECT_FALSE(FileNames(s.sweep() / "dec").empty());
 
   DriverProcess rerun({s.sweep().string(), "--decoder", "dec=cat"}, s.root());
@@ -82,6 +85,44 @@ TEST(Interrupt, ARunnerKilledOutrightLeavesOnlyPartialFilesAndARerunFinishes) {
             (std::vector<std::string>{"r01.err", "r01.json", "r01.txt", "r02.err", "r02.json",
                                       "r02.txt", "r03.err", "r03.json", "r03.txt"}));
   EXPECT_EQ(ReadFile(s.Printout("dec", "r02")), "audio of wav/r02.wav");
+}
+
+// A second run of a decoder at work stops at once, naming its folder, and touches nothing;
+// other decoders run beside it, and once the first run has ended the folder is free again.
+TEST(Interrupt, ASecondRunOfADecoderAtWorkStopsAndNamesItsFolder) {
+  Scratch s;
+  s.MakeSweep(2);
+  const KillGroupsAtEnd cleanup(s.root() / "pids");
+  DriverProcess first({s.sweep().string(), "--decoder", "dec=" + Stuck(s), "-j", "1"}, s.root());
+  ASSERT_EQ(WaitForDecoders(s, 1).size(), 1u);
+
+  const auto second = s.Run({{"dec", "cat"}});
+  EXPECT_EQ(second.status, 2);
+  EXPECT_EQ(second.err, "varnock-sweep run: " + (s.sweep() / "dec").string() +
+                            ": in use by another run of this decoder; let it end first (or give another NAME)\n");
+  EXPECT_EQ(FileNames(s.sweep() / "dec"), (std::vector<std::string>{".lock", "r01.err.partial", "r01.txt.partial"}));
+  EXPECT_EQ(s.Run({{"other", "cat"}}).status, 0);
+
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait(), 128 + SIGTERM);
+  EXPECT_EQ(FileNames(s.sweep() / "dec"), std::vector<std::string>{});
+  EXPECT_EQ(s.Run({{"dec", "cat"}}).status, 0);
+  EXPECT_EQ(ReadFile(s.Printout("dec", "r01")), "audio of wav/r01.wav");
+}
+
+// Two holders of one lock file, in one process as in two: the second gets nothing until
+// the first lets go, which removes the file.
+TEST(Interrupt, ALockFileHasOneHolder) {
+  Scratch s;
+  const fs::path path = s.root() / ".lock";
+  auto first = platform::TFileLock::TryTake(path);
+  ASSERT_TRUE(first);
+  EXPECT_FALSE(platform::TFileLock::TryTake(path));
+  first.reset();
+  EXPECT_FALSE(fs::exists(path));
+  auto again = platform::TFileLock::TryTake(path);
+  EXPECT_TRUE(again);
+  EXPECT_THROW(platform::TFileLock::TryTake(s.root() / "no such folder" / ".lock"), platform::TFileLockError);
 }
 
 }  // namespace

@@ -270,6 +270,30 @@ TEST(RunDecoders, FailuresAreKeptUntilRetried) {
   }
 }
 
+// A record that cannot be saved (a folder in its place here, a full disk elsewhere) fails
+// the decode and leaves no printout: nothing scores it, and a rerun decodes it again.
+TEST(RunDecoders, ADecodeWhoseRecordCannotBeSavedLeavesNoPrintout) {
+  Scratch s;
+  s.MakeSweep(2);
+  const fs::path blocked = s.sweep() / "dec" / "r02.json";
+  fs::create_directories(blocked);
+  const std::string dec = Counting(s, "dec");
+  auto run = s.Run({{"dec", dec}}, Settings().Jobs(1));
+  EXPECT_EQ(run.status, 3);
+  EXPECT_EQ(Lines(run.err).at(0).rfind("failed: dec/r02: " + blocked.string() + ": cannot write it: ", 0), 0u)
+      << run.err;
+  EXPECT_EQ(Lines(run.err).at(1), "dec: 1 of 2 recordings have a printout; 1 decoded now, 1 failed");
+  EXPECT_TRUE(fs::exists(s.Printout("dec", "r01")));
+  EXPECT_FALSE(fs::exists(s.Printout("dec", "r02")));
+  EXPECT_FALSE(HasPartialFiles(s.sweep() / "dec"));
+
+  fs::remove(blocked);
+  run = s.Run({{"dec", dec}}, Settings().Jobs(1));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Calls(s, "dec"), (std::vector<std::string>{"r01", "r02", "r02"}));
+  EXPECT_EQ(Record(s, "dec", "r02")["ok"], true);
+}
+
 // A decoder that only runs in a window: its printouts are saved by hand, and --list says
 // which are still to do.
 TEST(RunDecoders, HandSavedPrintoutsCountAndListShowsWhatIsMissing) {
@@ -403,6 +427,8 @@ const UsageCase kUsageCases[] = {
     {"NoDecoder", {}, nullptr, "no decoder: give --decoder NAME='COMMAND'"},
     {"NameClimbsOut", {{"..", "cat"}}, nullptr, "the decoder name '..' starts with '.'"},
     {"NameTwice", {{"a", "cat"}, {"a", "tac"}}, nullptr, "the name 'a' is given twice"},
+    {"NamesDifferOnlyInCase", {{"x", "cat"}, {"X", "tac"}}, nullptr,
+     "the names 'x' and 'X' differ only in case, and would share a folder"},
     {"NameIsTheRecordingsFolder", {{"WAV", "cat"}}, nullptr,
      "the name 'WAV' is a folder of the recordings (wav/r01.wav)"},
     {"NameIsTheTextsFolder", {{"texts", "cat"}}, nullptr, "is a folder of the recordings"},
