@@ -20,6 +20,9 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
     return TFolderError(platform::Utf8FromPath(path) + ": cannot write it: " + why);
   };
   const auto reason = [] { return std::string(std::strerror(errno != 0 ? errno : EIO)); };
+  // A fresh partial file, not one an earlier run left open in a process that still writes.
+  std::error_code gone;
+  fs::remove(partial, gone);
   errno = 0;
   std::FILE* file = platform::OpenFile(partial, "wb");
   if (!file) throw fail(reason());
