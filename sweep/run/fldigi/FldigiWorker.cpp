@@ -45,10 +45,10 @@ class TempFolder {
   fs::path path_;
 };
 
-// The fldigi sessions of one worker thread, shared by all its fldigi decoders: decoders
-// whose configuration files are the same (fldigi:afc=on and fldigi:afc=off, say) use one
-// fldigi, since what differs between them is set for each recording. Made in the thread on
-// its first fldigi decode and stopped when the thread ends, as the run's workers do.
+// The fldigi sessions of one worker, shared by all its fldigi decoders: decoders whose
+// configuration files are the same (fldigi:afc=on and fldigi:afc=off, say) use one fldigi,
+// since what differs between them is set for each recording. Owned by the worker's fldigi
+// decoders (which the worker's BuiltinInstances owns), stopped with the last of them.
 class WorkerSessions {
  public:
   // The session for this configuration, started when there is none.
@@ -67,14 +67,19 @@ class WorkerSessions {
   int next_ = 0;
 };
 
-WorkerSessions& ThisWorker() {
-  thread_local WorkerSessions sessions;
+// This worker's sessions: those of its other fldigi decoders, or new ones. The thread only
+// finds them (the run's workers are threads); it does not keep them.
+std::shared_ptr<WorkerSessions> ThisWorker() {
+  thread_local std::weak_ptr<WorkerSessions> found;
+  std::shared_ptr<WorkerSessions> sessions = found.lock();
+  if (!sessions) found = sessions = std::make_shared<WorkerSessions>();
   return sessions;
 }
 
 class Decoder : public BuiltinDecoder {
  public:
-  explicit Decoder(const TFldigiOptions& options) : options_(options) {}
+  // Made in the worker that it decodes for.
+  explicit Decoder(const TFldigiOptions& options) : options_(options), worker_(ThisWorker()) {}
 
   TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits& limits) override {
     TBuiltinResult result;
@@ -84,7 +89,7 @@ class Decoder : public BuiltinDecoder {
       return result;
     }
     const TFldigiSettings& settings = std::get<TFldigiSettings>(resolved);
-    WorkerSessions& worker = ThisWorker();
+    WorkerSessions& worker = *worker_;
     // A worker whose fldigi fails starts it again and tries the recording once more.
     for (int attempt = 1; attempt <= 2; ++attempt) {
       try {
@@ -111,6 +116,7 @@ class Decoder : public BuiltinDecoder {
 
  private:
   TFldigiOptions options_;
+  std::shared_ptr<WorkerSessions> worker_;
 };
 
 }  // namespace
