@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstddef>
+#include <iterator>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -33,7 +35,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 #else
 
-struct sigaction gOldInt, gOldTerm;
+// Closing the terminal or the SSH connection (SIGHUP) and Ctrl-\ (SIGQUIT) end a run as
+// Ctrl-C does: its decoders stopped, their partial output removed.
+constexpr int kCaught[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction gOld[std::size(kCaught)];
 
 extern "C" void OnSignal(int signal) { gSignal = signal; }
 
@@ -54,10 +59,10 @@ TInterruptCatcher::TInterruptCatcher() {
   action.sa_flags = SA_RESTART;
   // A signal the runner was started to ignore (nohup, a background job of a script)
   // stays ignored.
-  sigaction(SIGINT, nullptr, &gOldInt);
-  sigaction(SIGTERM, nullptr, &gOldTerm);
-  if (gOldInt.sa_handler != SIG_IGN) sigaction(SIGINT, &action, nullptr);
-  if (gOldTerm.sa_handler != SIG_IGN) sigaction(SIGTERM, &action, nullptr);
+  for (size_t i = 0; i < std::size(kCaught); ++i) {
+    sigaction(kCaught[i], nullptr, &gOld[i]);
+    if (gOld[i].sa_handler != SIG_IGN) sigaction(kCaught[i], &action, nullptr);
+  }
 #endif
 }
 
@@ -65,8 +70,7 @@ TInterruptCatcher::~TInterruptCatcher() {
 #ifdef _WIN32
   SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
 #else
-  sigaction(SIGINT, &gOldInt, nullptr);
-  sigaction(SIGTERM, &gOldTerm, nullptr);
+  for (size_t i = 0; i < std::size(kCaught); ++i) sigaction(kCaught[i], &gOld[i], nullptr);
 #endif
 }
 

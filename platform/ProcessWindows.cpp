@@ -153,8 +153,8 @@ TProcess::TProcess(const std::string& command, const TProcessFiles& files)
     Fail("SetInformationJobObject");
 
   const Handle in(OpenInheritable(files.stdinFile ? *files.stdinFile : L"NUL", false));
-  const Handle out(OpenInheritable(files.stdoutFile, true));
-  const Handle err(OpenInheritable(files.stderrFile, true));
+  const Handle out(OpenInheritable(files.stdoutFile.empty() ? L"NUL" : files.stdoutFile, true));
+  const Handle err(OpenInheritable(files.stderrFile.empty() ? L"NUL" : files.stderrFile, true));
   std::vector<HANDLE> inherited{in.get(), out.get(), err.get()};
   AttributeList attributes(inherited);
 
@@ -194,6 +194,8 @@ TProcess::TProcess(const std::string& command, const TProcessFiles& files)
 
 TProcess::~TProcess() { Kill(); }
 
+long TProcess::id() const { return static_cast<long>(GetProcessId(impl_->process)); }
+
 std::optional<TProcessEnd> TProcess::Wait(std::chrono::milliseconds limit) {
   if (impl_->end) return impl_->end;
   const DWORD ms = static_cast<DWORD>(std::clamp<long long>(limit.count(), 0, 0x7fffffff));
@@ -208,6 +210,12 @@ void TProcess::Kill() {
   impl_->EmptyJob();
   WaitForSingleObject(impl_->process, INFINITE);
   impl_->Finish();
+}
+
+// A console program has no gentler ending that reaches a whole job.
+TProcessEnd TProcess::Stop(std::chrono::milliseconds) {
+  Kill();
+  return *impl_->end;
 }
 
 }  // namespace varnock::platform

@@ -14,8 +14,9 @@
 namespace varnock::sweep::run {
 
 // The decoders' instances of one worker of the run, kept from one recording to the next.
-// Each worker has its own, made and destroyed in its thread: what an instance starts ends
-// with the worker (and with the thread, should the runner die without cleaning up).
+// Each worker has its own, made and destroyed in its thread, the one owner of their
+// lifetime: what an instance starts ends with the worker (and with the runner however it
+// ends, platform/Process.h).
 class DecoderInstances {
  public:
   DecoderInstances() = default;

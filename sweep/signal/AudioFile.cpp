@@ -6,13 +6,51 @@
 #endif
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/Platform.h"
 
 namespace varnock::sweep {
+namespace {
+
+// The file named `path` in UTF-8. A name in UTF-8 reaches Windows through the
+// wide-character call; nullptr when it cannot be opened (sf_strerror(nullptr) says why).
+SNDFILE* Open(const std::string& path, int mode, SF_INFO& info) {
+#ifdef _WIN32
+  return sf_wchar_open(platform::PathFromUtf8(path).c_str(), mode, &info);
+#else
+  return sf_open(path.c_str(), mode, &info);
+#endif
+}
+
+struct TCloser {
+  void operator()(SNDFILE* f) const { sf_close(f); }
+};
+using TFile = std::unique_ptr<SNDFILE, TCloser>;
+
+// `in`'s first channel, then `silence` frames of zeros, to `out`.
+template <typename T, typename Read, typename Write>
+void CopyFirstChannel(SNDFILE* in, SNDFILE* out, int channels, sf_count_t silence, Read read, Write write,
+                      const std::string& target) {
+  constexpr sf_count_t kBlock = 4096;
+  std::vector<T> frames(static_cast<std::size_t>(kBlock * channels)), mono(kBlock);
+  const auto put = [&](sf_count_t n) {
+    if (write(out, mono.data(), n) != n) throw std::runtime_error(target + ": " + sf_strerror(out));
+  };
+  for (sf_count_t n; (n = read(in, frames.data(), kBlock)) > 0;) {
+    for (sf_count_t i = 0; i < n; ++i) mono[static_cast<std::size_t>(i)] = frames[static_cast<std::size_t>(i * channels)];
+    put(n);
+  }
+  std::fill(mono.begin(), mono.end(), T{});
+  for (sf_count_t left = silence; left > 0; left -= std::min(left, kBlock)) put(std::min(left, kBlock));
+}
+
+}  // namespace
 
 std::string_view FormatName(TAudioFormat format) {
   switch (format) {
@@ -86,12 +124,7 @@ TAudioFileWriter::TAudioFileWriter(const std::string& path, TAudioFormat format,
     case TAudioFormat::WavFloat: info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT; break;
     case TAudioFormat::Flac16: info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16; break;
   }
-#ifdef _WIN32
-  // A name in UTF-8 reaches Windows through the wide-character call.
-  state_->file = sf_wchar_open(platform::PathFromUtf8(path).c_str(), SFM_WRITE, &info);
-#else
-  state_->file = sf_open(path.c_str(), SFM_WRITE, &info);
-#endif
+  state_->file = Open(path, SFM_WRITE, info);
   if (!state_->file) throw std::runtime_error(path + ": " + sf_strerror(nullptr));
   // The PEAK chunk of float files holds a time stamp, which would make two runs'
   // files differ.
@@ -123,11 +156,7 @@ void TAudioFileWriter::Close() {
 
 TAudioSamples ReadMonoAudio(const std::string& path) {
   SF_INFO info{};
-#ifdef _WIN32
-  SNDFILE* file = sf_wchar_open(platform::PathFromUtf8(path).c_str(), SFM_READ, &info);
-#else
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-#endif
+  SNDFILE* file = Open(path, SFM_READ, info);
   if (!file) throw std::runtime_error(path + ": " + sf_strerror(nullptr));
   TAudioSamples audio;
   audio.sampleRate = info.samplerate;
@@ -142,6 +171,29 @@ TAudioSamples ReadMonoAudio(const std::string& path) {
   sf_close(file);
   if (!problem.empty()) throw std::runtime_error(path + ": " + problem);
   return audio;
+}
+
+void WriteMonoWavCopy(const std::string& source, const std::string& target, double silenceSeconds) {
+  SF_INFO inInfo{};
+  const TFile in(Open(source, SFM_READ, inInfo));
+  if (!in) throw std::runtime_error(source + ": " + sf_strerror(nullptr));
+  const int subtype = inInfo.format & SF_FORMAT_SUBMASK;
+  const bool narrow = subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_S8 || subtype == SF_FORMAT_PCM_U8;
+  SF_INFO outInfo{};
+  outInfo.samplerate = inInfo.samplerate;
+  outInfo.channels = 1;
+  outInfo.format = SF_FORMAT_WAV | (narrow ? SF_FORMAT_PCM_16 : SF_FORMAT_FLOAT);
+  TFile out(Open(target, SFM_WRITE, outInfo));
+  if (!out) throw std::runtime_error(target + ": " + sf_strerror(nullptr));
+  const auto silence = static_cast<sf_count_t>(silenceSeconds * inInfo.samplerate);
+  // 16-bit samples as integers, so that the copy holds the same values.
+  if (narrow)
+    CopyFirstChannel<short>(in.get(), out.get(), inInfo.channels, silence, sf_readf_short, sf_writef_short, target);
+  else
+    CopyFirstChannel<float>(in.get(), out.get(), inInfo.channels, silence, sf_readf_float, sf_writef_float, target);
+  // The header's sizes are written at the close.
+  if (const int status = sf_close(out.release()); status != 0)
+    throw std::runtime_error(target + ": " + sf_error_number(status));
 }
 
 }  // namespace varnock::sweep

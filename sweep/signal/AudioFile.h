@@ -67,4 +67,10 @@ struct TAudioSamples {
 };
 TAudioSamples ReadMonoAudio(const std::string& path);
 
+// Copies the first channel of the audio file `source` to `target` as WAV, sample for sample
+// (16-bit or narrower samples as 16-bit integers, others as 32-bit float), and then
+// `silenceSeconds` of silence. Throws std::runtime_error("FILE: problem"), the problem as the
+// system gives it ("No space left on device").
+void WriteMonoWavCopy(const std::string& source, const std::string& target, double silenceSeconds);
+
 }  // namespace varnock::sweep

@@ -1,8 +1,9 @@
 // fldigi as a decoder of the bench, end to end with Debian's fldigi under Xvfb: a short
 // sweep from make to report, the fast and the real-time pace printing the same (a worker
-// that dies on the way started again), tones anywhere fldigi can hear, and Ctrl-C leaving no fldigi or Xvfb behind. Skipped when
-// fldigi, Xvfb or xdotool is missing (scripts/deps.sh installs them), except the check
-// that a missing fldigi fails every recording with a message that says how to get it.
+// that dies on the way started again), tones anywhere fldigi can hear, and Ctrl-C or a
+// runner killed outright leaving no fldigi or Xvfb behind. Skipped when fldigi, Xvfb or
+// xdotool is missing (scripts/deps.sh installs them), except the check that a missing
+// fldigi fails every recording with a message that says how to get it.
 #ifndef _WIN32
 
 #include <gtest/gtest.h>
@@ -287,6 +288,50 @@ TEST(Fldigi, ListensWhereTheTonesAreOrSaysWhyItCannot) {
     EXPECT_NE(printed.find(kShortText), std::string::npos) << c.make.back() << " " << c.decoder << ": " << printed;
     EXPECT_EQ(Record(sweep, "f", "cq_awgn_snr20_seed1")["settings"]["carrier_hz"], c.carrierHz) << c.make.back();
   }
+}
+
+// Whether `pid` runs: neither gone nor a zombie left for its new parent to reap.
+bool Runs(pid_t pid) {
+  std::string stat;
+  try {
+    stat = test::ReadBytes("/proc/" + std::to_string(pid) + "/stat");
+  } catch (const std::exception&) {  // gone between the look and the read
+    return false;
+  }
+  const size_t close = stat.rfind(')');
+  return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A runner killed outright cannot clean up: its fldigi and Xvfb end with it all the same,
+// and the next run that starts fldigi removes the folder it left.
+TEST(Fldigi, ARunnerKilledOutrightLeavesNoProgramAndALaterRunRemovesItsFolder) {
+  if (!HaveFldigi()) GTEST_SKIP() << "fldigi, Xvfb or xdotool is not installed";
+  test::TTempDir dir;
+  test::WriteBytes(dir / "cq.txt", kShortText);
+  const fs::path sweep = dir / "sweep";
+  ASSERT_EQ(test::RunSweep({"make", "--text", (dir / "cq.txt").string(), "--snr", "none", "--out", sweep.string()}).status, 0);
+  Background run({"run", sweep.string(), "--decoder", "f=fldigi", "-j", "1"}, dir / "err");
+  std::map<pid_t, std::string> started;
+  pid_t fldigi = 0;
+  ASSERT_TRUE(WaitFor([&] {
+    for (const auto& [pid, name] : Children(run.pid())) started[pid] = name;
+    for (const auto& [pid, name] : started)
+      if (name == "fldigi" && Alive(pid) && Playing(pid)) fldigi = pid;
+    return fldigi != 0;
+  }, std::chrono::seconds(180))) << test::ReadBytes(dir / "err");
+  // The worker's folder holds the session's, whose home is fldigi's working folder.
+  const fs::path folder = fs::read_symlink("/proc/" + std::to_string(fldigi) + "/cwd").parent_path().parent_path();
+  EXPECT_TRUE(folder.filename().string().starts_with("varnock-fldigi-" + std::to_string(run.pid()) + "-")) << folder;
+
+  ASSERT_EQ(::kill(run.pid(), SIGKILL), 0);
+  EXPECT_EQ(run.Wait(), 128 + SIGKILL);
+  for (const auto& [pid, name] : started)
+    EXPECT_TRUE(WaitFor([&] { return !Runs(pid); }, std::chrono::seconds(20))) << name << " " << pid << " is left";
+  EXPECT_TRUE(fs::exists(folder)) << folder;
+
+  const test::TRun rerun = test::RunSweep({"run", sweep.string(), "--decoder", std::string("f=") + kFast});
+  EXPECT_EQ(rerun.status, 0) << rerun.err;
+  EXPECT_FALSE(fs::exists(folder)) << folder;
 }
 
 TEST(Fldigi, MissingFldigiFailsEachRecordingSayingHowToGetIt) {

@@ -12,9 +12,10 @@
 #include <sstream>
 #include <thread>
 
+#include "folder/Files.h"
+#include "platform/Platform.h"
 #include "run/Format.h"
-#include "run/fldigi/Child.h"
-#include "run/fldigi/PaddedCopy.h"
+#include "signal/AudioFile.h"
 #include "run/fldigi/Xdotool.h"
 #include "run/fldigi/XmlRpc.h"
 
@@ -35,7 +36,12 @@ constexpr auto kStepLimit = std::chrono::seconds(60);
 constexpr auto kMenuLimit = std::chrono::seconds(10);
 constexpr int kMenuAttempts = 5;
 constexpr auto kPoll = milliseconds(50);
-// Silence after the recording in fldigi's copy (PaddedCopy.h).
+// What fldigi and Xvfb are given to end by themselves.
+constexpr auto kStopGrace = milliseconds(2000);
+// Silence after the recording in fldigi's copy. fldigi reads a played file in blocks and
+// drops the last, partial one (with what its resampler still holds): up to some 70 ms, enough
+// to lose the last character of a recording with no idle after the text. The silence is what
+// fldigi reads after a file anyway, so the recording reaches the receiver whole.
 constexpr double kPadding = 0.5;
 // A file being read that does not move on for this long: fldigi hangs.
 constexpr auto kStall = std::chrono::seconds(15);
@@ -45,11 +51,17 @@ const std::vector<std::string> kPlaybackKeys = {"alt+f", "Down", "Down", "Down",
 constexpr const char* kMainWindow = "^fldigi ver";
 constexpr const char* kChooser = "Audio file";  // the file chooser's title
 
+// Throws std::runtime_error (TFolderError, or the folder's error) when it cannot.
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) throw SessionFailed(path.string() + ": cannot write");
+  WriteWhole(path, bytes);
+}
+
+// Whether it still runs, and if not how it ended.
+bool Running(platform::TProcess& process) { return !process.Wait(milliseconds(0)); }
+std::string End(platform::TProcess& process) {
+  const auto end = process.Wait(milliseconds(0));
+  return end ? platform::DescribeEnd(*end) : "still running";
 }
 
 double Since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -71,7 +83,7 @@ TFdInfo FdInfo(pid_t pid, int fd) {
 }
 
 // Reads the display number Xvfb writes to the pipe once it accepts clients.
-std::string ReadDisplay(int fd, Child& xvfb, const TDecodeLimits& limits, Clock::time_point until) {
+std::string ReadDisplay(int fd, platform::TProcess& xvfb, const TDecodeLimits& limits, Clock::time_point until) {
   std::string text;
   while (text.find('\n') == std::string::npos) {
     if (limits.interrupted()) throw TStopped{false};
@@ -79,13 +91,13 @@ std::string ReadDisplay(int fd, Child& xvfb, const TDecodeLimits& limits, Clock:
     if (Clock::now() >= until) throw SessionFailed("Xvfb gave no display in time");
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) {
-      if (!xvfb.Running()) throw SessionFailed("Xvfb ended at start (" + xvfb.End() + ")");
+      if (!Running(xvfb)) throw SessionFailed("Xvfb ended at start (" + End(xvfb) + ")");
       continue;
     }
     char buffer[64];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw SessionFailed("Xvfb ended at start (" + (xvfb.Running() ? std::string("no display") : xvfb.End()) + ")");
+    if (n <= 0) throw SessionFailed("Xvfb ended at start (" + (Running(xvfb) ? std::string("no display") : End(xvfb)) + ")");
     text.append(buffer, static_cast<size_t>(n));
   }
   std::string display(":");  // (not ":" + ..., which g++ 12 warns about wrongly)
@@ -115,9 +127,10 @@ FldigiSession::FldigiSession(const fs::path& folder, const TFldigiSettings& sett
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw SessionFailed(std::string("pipe: ") + std::strerror(errno));
   try {
     // -displayfd: Xvfb takes a free display number and says which.
-    xvfb_ = std::make_unique<Child>(TChildSpec{
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-        folder_, {}, folder_ / "xvfb.log", pipeFds[1], SIGTERM});
+    xvfb_ = std::make_unique<platform::TProcess>(
+        platform::TProgram{{"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                           folder_, {}, pipeFds[1]},
+        platform::TProcessFiles{std::nullopt, folder_ / "xvfb.log", folder_ / "xvfb.log"});
   } catch (const std::exception& e) {
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
@@ -131,15 +144,16 @@ FldigiSession::FldigiSession(const fs::path& folder, const TFldigiSettings& sett
     throw;
   }
   ::close(pipeFds[0]);
-  x_ = std::make_unique<Xdotool>(display_);
+  x_ = std::make_unique<Xdotool>(display_, folder_ / "xdotool.out");
 
   const std::uint16_t port = FreePort();
   rpc_ = std::make_unique<XmlRpcClient>(port, kCallLimit);
   try {
-    fldigi_ = std::make_unique<Child>(TChildSpec{
-        {"fldigi", "--config-dir", config_.string() + "/", "--home-dir", home_.string() + "/",
-         "--xmlrpc-server-port", std::to_string(port)},
-        home_, {"DISPLAY=" + display_, "HOME=" + home_.string()}, folder_ / "fldigi.log", -1, SIGKILL});
+    fldigi_ = std::make_unique<platform::TProcess>(
+        platform::TProgram{{"fldigi", "--config-dir", config_.string() + "/", "--home-dir", home_.string() + "/",
+                            "--xmlrpc-server-port", std::to_string(port)},
+                           home_, {"DISPLAY=" + display_, "HOME=" + home_.string()}},
+        platform::TProcessFiles{std::nullopt, folder_ / "fldigi.log", folder_ / "fldigi.log"});
   } catch (const std::exception& e) {
     throw SessionFailed(std::string("cannot start fldigi: ") + e.what());
   }
@@ -147,16 +161,16 @@ FldigiSession::FldigiSession(const fs::path& folder, const TFldigiSettings& sett
 }
 
 FldigiSession::~FldigiSession() {
-  if (fldigi_) fldigi_->Stop();
-  if (xvfb_) xvfb_->Stop();  // SIGTERM first: Xvfb removes its lock and socket
+  if (fldigi_) fldigi_->Stop(kStopGrace);
+  if (xvfb_) xvfb_->Stop(kStopGrace);  // SIGTERM first: Xvfb removes its lock and socket
 }
 
 void FldigiSession::Check(const TDecodeLimits& limits) const {
   if (limits.interrupted()) throw TStopped{false};
   if (Clock::now() >= limits.deadline) throw TStopped{true};
-  if (!fldigi_->Running())
-    throw SessionFailed("fldigi ended (" + fldigi_->End() + ")" + (fldigi_->End().rfind("exit", 0) == 0 ? Tail() : ""));
-  if (!xvfb_->Running()) throw SessionFailed("Xvfb ended (" + xvfb_->End() + ")");
+  if (const auto end = fldigi_->Wait(milliseconds(0)))
+    throw SessionFailed("fldigi ended (" + platform::DescribeEnd(*end) + ")" + (end->signal == 0 ? Tail() : ""));
+  if (!Running(*xvfb_)) throw SessionFailed("Xvfb ended (" + End(*xvfb_) + ")");
 }
 
 std::string FldigiSession::Tail() const {
@@ -223,7 +237,7 @@ void FldigiSession::ResetReceiver(const TFldigiSettings& s) {
 }
 
 int FldigiSession::PlaybackDescriptor() const {
-  const fs::path dir = "/proc/" + std::to_string(fldigi_->pid()) + "/fd";
+  const fs::path dir = "/proc/" + std::to_string(fldigi_->id()) + "/fd";
   std::error_code ec, link;  // descriptors come and go while the folder is read
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
     if (fs::read_symlink(it->path(), link) == playback_) return std::atoi(it->path().filename().c_str());
@@ -286,7 +300,7 @@ std::string FldigiSession::StartPlayback(const TDecodeLimits& limits, std::strin
 std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& settings, const TDecodeLimits& limits,
                                   std::string& log) {
   try {
-    WritePaddedCopy(audio, playback_, kPadding);
+    WriteMonoWavCopy(platform::Utf8FromPath(audio), platform::Utf8FromPath(playback_), kPadding);
   } catch (const std::exception& e) {
     throw SessionFailed(std::string("cannot copy the recording for fldigi: ") + e.what());
   }
@@ -298,7 +312,7 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
     if (const std::string problem = StartPlayback(limits, log); !problem.empty())
       throw SessionFailed("fldigi did not start playing the recording: " + problem);
     const int fd = PlaybackDescriptor();
-    if (fd >= 0 && !FdInfo(fldigi_->pid(), fd).readOnly)
+    if (fd >= 0 && !FdInfo(fldigi_->id(), fd).readOnly)
       throw SessionFailed("fldigi opened the recording for writing, not playing it");
     if (settings.fast) rpc_->Call("main.run_macro", {0});
     const auto started = Clock::now();
@@ -327,7 +341,7 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
           closed = Clock::now();
           log += "fldigi: the recording was read in " + Seconds(Since(started), 2) + "\n";
         } else {
-          const long long pos = FdInfo(fldigi_->pid(), now).pos;
+          const long long pos = FdInfo(fldigi_->id(), now).pos;
           if (pos < lastPos) throw SessionFailed("fldigi plays the recording in a loop");
           if (pos != lastPos) moved = Clock::now();
           else if (Clock::now() - moved > kStall) throw SessionFailed("fldigi stopped reading the recording");
@@ -341,7 +355,7 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
     return printed;
   } catch (const XmlRpcError& e) {
     // A fldigi that ends closes its connections a moment before it can be seen to end.
-    for (int i = 0; i < 20 && fldigi_->Running(); ++i) std::this_thread::sleep_for(kPoll);
+    for (int i = 0; i < 20 && Running(*fldigi_); ++i) std::this_thread::sleep_for(kPoll);
     Check(limits);
     throw SessionFailed(std::string("fldigi did not answer: ") + e.what());
   }

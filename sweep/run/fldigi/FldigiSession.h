@@ -6,7 +6,7 @@
 // How a recording gets in: fldigi has no XML-RPC method or macro that plays a file into
 // the receiver; its menu File > Audio > Playback does. So the session opens that menu with
 // keys (the chooser it shows already names the file "playback" in fldigi's home folder,
-// where the recording is copied with silence after it, PaddedCopy.h), answers "loop?" with
+// where the recording is copied with silence after it, WriteMonoWavCopy), answers "loop?" with
 // No, and sees the playback start by fldigi opening that file (/proc). With AFC and
 // squelch off it then turns on fldigi's high-speed mode (the <HS:on> macro), which
 // processes the file as fast as the processor allows and prints the same; in that mode
@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/Process.h"
 #include "run/BuiltinDecoder.h"
 #include "run/fldigi/FldigiSettings.h"
 
@@ -39,7 +40,6 @@ struct TStopped {
   bool timedOut = false;
 };
 
-class Child;
 class Xdotool;
 class XmlRpcClient;
 
@@ -78,7 +78,7 @@ class FldigiSession {
   std::string display_;
   std::string version_;
   std::string mainWindow_;
-  std::unique_ptr<Child> xvfb_, fldigi_;
+  std::unique_ptr<platform::TProcess> xvfb_, fldigi_;
   std::unique_ptr<XmlRpcClient> rpc_;
   std::unique_ptr<Xdotool> x_;
 };

@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-#include "run/fldigi/Child.h"
+#include "platform/Platform.h"
+#include "platform/Process.h"
 
 namespace varnock::sweep::run::fldigi {
 namespace {
@@ -15,9 +16,16 @@ constexpr auto kLimit = std::chrono::milliseconds(30000);
 bool Xdotool::Run(const std::vector<std::string>& arguments, std::string* out) const {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
-  const TToolRun run = RunTool(argv, {"DISPLAY=" + display_}, kLimit);
-  if (out) *out = run.out;
-  return run.status == 0;
+  // Throws platform::TProcessError when it cannot be started.
+  platform::TProcess tool(platform::TProgram{argv, {}, {"DISPLAY=" + display_}, -1}, {std::nullopt, output_, {}});
+  // A signal cuts a wait short; the limit holds all the same.
+  const auto until = std::chrono::steady_clock::now() + kLimit;
+  std::optional<platform::TProcessEnd> end;
+  while (!end && std::chrono::steady_clock::now() < until)
+    end = tool.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()));
+  if (!end || end->signal != 0 || end->exitStatus != 0) return false;  // the destructor kills it
+  if (out) *out = platform::ReadFile(output_);
+  return true;
 }
 
 std::vector<TWindow> Xdotool::Windows(const std::string& windowClass) const {

@@ -4,6 +4,7 @@
 // with no window manager the keys go to the window under it.
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ struct TWindow {
 
 class Xdotool {
  public:
-  explicit Xdotool(std::string display) : display_(std::move(display)) {}
+  // `output` is a file that takes what each call prints.
+  Xdotool(std::string display, std::filesystem::path output)
+      : display_(std::move(display)), output_(std::move(output)) {}
 
   // The visible windows of X class `windowClass` (a regular expression), with their names.
   std::vector<TWindow> Windows(const std::string& windowClass) const;
@@ -30,6 +33,7 @@ class Xdotool {
   bool Run(const std::vector<std::string>& arguments, std::string* out = nullptr) const;
 
   std::string display_;
+  std::filesystem::path output_;
 };
 
 }  // namespace varnock::sweep::run::fldigi

@@ -54,10 +54,54 @@ TEST_P(Interrupt, StopsTheDecodersAndRemovesTheirPartialOutput) {
   EXPECT_EQ(ReadNumbers(s.root() / "pids").size(), 2u);  // nothing new was started
 }
 
-INSTANTIATE_TEST_SUITE_P(RunDecoders, Interrupt, testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) {
-                           return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
-                         });
+std::string SignalName(const testing::TestParamInfo<int>& info) {
+  switch (info.param) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    case SIGQUIT: return "SIGQUIT";
+    case SIGKILL: return "SIGKILL";
+  }
+  return std::to_string(info.param);
+}
+
+// Closing the terminal (SIGHUP) and Ctrl-\ (SIGQUIT) clean up as Ctrl-C does.
+INSTANTIATE_TEST_SUITE_P(RunDecoders, Interrupt, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         SignalName);
+
+// A decoder whose shell has a child that writes into the printout for ever, and waits.
+std::string Writer(const Scratch& s) {
+  const std::string pids = (s.root() / "pids").string();
+  return s.Decoder("writer", "while :; do echo ORPHAN; sleep 0.05; done &\necho $! >> '" + pids +
+                                 "'\necho $$ >> '" + pids + "'\nwait\n");
+}
+
+class RunnerEnds : public testing::TestWithParam<int> {};
+
+// However the runner ends, what its decoders started ends with it, and a rerun's printouts
+// hold only what the rerun's decoder printed.
+TEST_P(RunnerEnds, NoDecoderOutlivesItAndARerunScoresOnlyItsOwnOutput) {
+  Scratch s;
+  s.MakeSweep(3);
+  const KillGroupsAtEnd cleanup(s.root() / "pids");
+  {
+    DriverProcess driver({s.sweep().string(), "--decoder", "dec=" + Writer(s), "-j", "2"}, s.root());
+    const std::vector<long> pids = WaitForDecoders(s, 4);
+    ASSERT_EQ(pids.size(), 4u);
+    driver.Signal(GetParam());
+    EXPECT_EQ(driver.Wait(), 128 + GetParam());
+    for (long pid : pids) EXPECT_TRUE(WaitUntilGone(pid, std::chrono::seconds(5))) << pid;
+  }
+
+  DriverProcess rerun({s.sweep().string(), "--decoder", "dec=cat"}, s.root());
+  EXPECT_EQ(rerun.Wait(), 0);
+  // Long enough for a writer that survived to write again.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (const char* id : {"r01", "r02", "r03"})
+    EXPECT_EQ(ReadFile(s.Printout("dec", id)), std::string("audio of wav/") + id + ".wav") << id;
+}
+
+INSTANTIATE_TEST_SUITE_P(RunDecoders, RunnerEnds, testing::Values(SIGKILL, SIGHUP, SIGQUIT), SignalName);
 
 TEST(Interrupt, ARunnerKilledOutrightLeavesOnlyPartialFilesAndARerunFinishes) {
   Scratch s;

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <thread>
 
 #include "platform/Process.h"
 #include "SweepFixture.h"
@@ -14,6 +18,7 @@ namespace {
 using platform::TProcess;
 using platform::TProcessError;
 using platform::TProcessFiles;
+using platform::TProgram;
 
 using namespace std::chrono_literals;
 
@@ -115,6 +120,65 @@ TEST(Process, IsKilledWhenDropped) {
   const std::vector<long> pids = ReadNumbers(s.root() / "pids");
   ASSERT_EQ(pids.size(), 3u);
   for (long pid : pids) EXPECT_TRUE(WaitUntilGone(pid)) << pid;
+}
+
+// A decoder orphaned by an earlier runner may still hold the old output open: what it
+// writes must not reach the new one.
+TEST(Process, WritesAFreshOutputThatAnEarlierHolderCannotReach) {
+  Scratch s;
+  const fs::path out = s.root() / "out";
+  WriteFile(out, "stale");
+  const int old = ::open(out.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(old, 0);
+  TProcess process("echo fresh", Files(s));
+  ASSERT_TRUE(process.Wait(60s));
+  EXPECT_EQ(::write(old, "LATE", 4), 4);
+  ::close(old);
+  EXPECT_EQ(ReadFile(out), "fresh\n");
+}
+
+// A program without a shell: its arguments as they are, the environment added to, the
+// working folder, a descriptor passed on as 3, and both outputs in one file.
+TEST(Process, StartsAProgramAsDescribed) {
+  Scratch s;
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  fs::create_directories(s.root() / "work");
+  const fs::path both = s.root() / "both";
+  TProcess process(TProgram{{"sh", "-c", "echo \"$1 $VARNOCK_A\"; pwd; echo err >&2; echo passed >&3", "-", "a 'b'"},
+                            s.root() / "work", {"VARNOCK_A=x y"}, pipeFds[1]},
+                   {std::nullopt, both, both});
+  ::close(pipeFds[1]);
+  const auto end = process.Wait(60s);
+  ASSERT_TRUE(end);
+  EXPECT_EQ(end->exitStatus, 0);
+  char buffer[64] = {};
+  EXPECT_EQ(::read(pipeFds[0], buffer, sizeof buffer - 1), 7);
+  ::close(pipeFds[0]);
+  EXPECT_STREQ(buffer, "passed\n");
+  EXPECT_EQ(ReadFile(both), "a 'b' x y\n" + (s.root() / "work").string() + "\nerr\n");
+  EXPECT_THROW(TProcess(TProgram{{"varnock-no-such-program"}, {}, {}, -1}, Files(s)), TProcessError);
+}
+
+// Stop asks first: a program that cleans up on SIGTERM does so; one that ignores it is
+// killed once the grace is over.
+TEST(Process, StopAsksFirstAndKillsAfterTheGrace) {
+  const std::tuple<const char*, int, int, const char*> cases[] = {
+      {"trap 'echo cleaned; exit 3' TERM; echo up; while :; do sleep 0.01; done", 3, 0, "up\ncleaned\n"},
+      {"trap '' TERM; echo up; while :; do sleep 0.01; done", 0, SIGKILL, "up\n"}};
+  for (const auto& [command, status, signal, output] : cases) {
+    SCOPED_TRACE(command);
+    Scratch s;
+    TProcess process(command, Files(s));
+    ASSERT_TRUE(WaitForFile(s.root() / "out"));
+    while (ReadFile(s.root() / "out").empty()) std::this_thread::sleep_for(10ms);
+    const auto start = std::chrono::steady_clock::now();
+    const platform::TProcessEnd end = process.Stop(500ms);
+    EXPECT_EQ(end.exitStatus, status);
+    EXPECT_EQ(end.signal, signal);
+    EXPECT_EQ(ReadFile(s.root() / "out"), output);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);
+  }
 }
 
 TEST(Process, NamesTheFileThatCannotBeOpened) {

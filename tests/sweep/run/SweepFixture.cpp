@@ -149,13 +149,13 @@ DriverProcess::DriverProcess(const std::vector<std::string>& args, const fs::pat
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   // As from a terminal, even when these tests run as a background job, which ignores
-  // SIGINT: an ignored SIGINT stays ignored by the runner.
+  // SIGINT (or under nohup, which ignores SIGHUP): an ignored signal stays ignored by the
+  // runner.
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
-  sigaddset(&defaults, SIGTERM);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, signal);
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   const int error =
