@@ -77,7 +77,9 @@ TEST(FolderLinks, NoStepGoesOutThroughALink) {
   struct Case {
     const char* name;
     TLay lay;
-    const char* step;  // run (decoder z), make --force (after the text changed), report
+    // run (decoder z), run --list z, make --force (after the text changed), the same with
+    // all and decoder z, report
+    const char* step;
     int status;
     std::string says;  // in what the step prints
   };
@@ -87,6 +89,8 @@ TEST(FolderLinks, NoStepGoesOutThroughALink) {
       {"RunRecordLinksOut", recordOut, "run", 3, "z/" + record + leadsOut},
       {"RunPartialLinksToNothingOutside", partialToNothing, "run", 3, "z/" + kId + ".err.partial: is a link to nothing"},
       {"RunLinkInside", inside, "run", 0, "z: 1 of 1 recordings have a printout"},
+      {"ListDecoderFolderLinksOut", folderOut, "list", 2, "sweep/z" + leadsOut},
+      {"AllDecoderFolderLinksOut", folderOut, "all", 2, "sweep/z" + leadsOut},
       // make takes away the decodes of a recording that changed, but nothing elsewhere: a
       // link goes as a link.
       {"MakeDecoderFolderLinksOut", folderOut, "make", 0, "1 recordings"},
@@ -113,10 +117,14 @@ TEST(FolderLinks, NoStepGoesOutThroughALink) {
     const std::string what = c.step;
     if (what == "run") {
       step = RunSweep({"run", sweep.string(), "--decoder", "z=echo RYRY CQ"});
-    } else if (what == "make") {
+    } else if (what == "list") {
+      step = RunSweep({"run", sweep.string(), "--list", "z"});
+    } else if (what == "make" || what == "all") {
       test::WriteBytes(dir / "t.txt", "CQ DE TEST\n");  // the recording changes: its decodes go
       std::vector<std::string> forced = make;
+      if (what == "all") forced.front() = "all";
       forced.push_back("--force");
+      if (what == "all") forced.insert(forced.end(), {"--decoder", "z=echo RYRY CQ"});
       step = RunSweep(forced);
     } else {
       step = RunSweep({"report", sweep.string()});
