@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "folder/Decodes.h"
+#include "folder/Inside.h"
 #include "folder/Layout.h"
 #include "folder/Manifest.h"
 #include "make/MakeCommand.h"
@@ -54,8 +55,10 @@ std::vector<std::string> CheckOptions(const TAllOptions& o) {
 // earlier sweep would pass for printouts of the new recordings: they go.
 void RemoveEarlierDecodes(const fs::path& dir, const std::vector<std::string>& decoders) {
   const std::vector<TRecording> recordings = ReadManifest(dir).recordings;
-  for (const std::string& name : decoders)
+  for (const std::string& name : decoders) {
+    CheckInside(dir, InFolder(dir, name));  // what lies elsewhere is not the sweep's to remove
     for (const TRecording& r : recordings) RemoveDecode(DecodePaths(InFolder(dir, name), r.id));
+  }
 }
 
 int RunAll(const TAllOptions& o) {

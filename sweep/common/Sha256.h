@@ -29,4 +29,12 @@ class TSha256 {
 // Digest of a byte string, in lower-case hex.
 std::string Sha256Hex(std::string_view bytes);
 
+// A digest in hex as someone wrote it, in lower case as Sha256Hex gives it: the same digest
+// in upper case compares equal.
+inline std::string LowerCaseHex(std::string hex) {
+  for (char& c : hex)
+    if (c >= 'A' && c <= 'F') c = static_cast<char>(c - 'A' + 'a');
+  return hex;
+}
+
 }  // namespace varnock::sweep

@@ -6,6 +6,7 @@
 #include <set>
 #include <system_error>
 
+#include "common/Sha256.h"
 #include "folder/Files.h"
 #include "folder/Layout.h"
 #include "folder/Names.h"
@@ -58,7 +59,7 @@ std::optional<TDecodeRecord> FromJson(const json& j) {
   TDecodeRecord r;
   r.decoder = j.value("decoder", "");
   r.recording = j.value("recording", "");
-  r.recordingSha256 = OptionalText(j, "recordingSha256");
+  r.recordingSha256 = LowerCaseHex(OptionalText(j, "recordingSha256"));
   r.command = j.value("command", "");
   r.shellCommand = j.value("shellCommand", "");
   r.exitStatus = OptionalInt(j, "exitStatus");

@@ -37,6 +37,12 @@ std::filesystem::path PartialPath(const std::filesystem::path& path);
 // why not: it is absolute, climbs out with "..", or leads out through a link.
 std::optional<std::string> PathProblem(const std::filesystem::path& dir, std::string_view relative);
 
+// Nothing when `path` (`dir` joined with names) really lies inside `dir` once every link on
+// the way is followed; otherwise why not: it leads out through a link, or through a link to
+// nothing (which writing would follow to make its target, wherever that is). Every step
+// asks this before it reads, writes or removes a file of the folder.
+std::optional<std::string> LeavesFolder(const std::filesystem::path& dir, const std::filesystem::path& path);
+
 // The first folder of a path as the manifest holds it ("audio" for "audio/x.wav"), which no
 // decoder's folder may be.
 std::string FirstFolder(std::string_view relative);

@@ -1,15 +1,20 @@
 // Reading DIR/manifest.json: every field the writer writes, each checked for its type where
-// it is there; every path checked to stay inside DIR, once, here.
+// it is there, and each number for what it means; every path checked to stay inside DIR,
+// once, here.
 
+#include <cmath>
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "common/Sha256.h"
 #include "folder/Files.h"
 #include "folder/Layout.h"
 #include "folder/Manifest.h"
 #include "folder/Names.h"
 #include "platform/Platform.h"
+#include "signal/Ranges.h"
 
 namespace varnock::sweep {
 namespace {
@@ -89,10 +94,59 @@ bool ParseFraction(const std::string& text, std::uint64_t& num, std::uint64_t& d
   return whole(std::string_view(text).substr(0, slash), num) && whole(std::string_view(text).substr(slash + 1), den);
 }
 
+std::string Number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 int SampleRate(const TFields& f) {
   const std::uint64_t rate = f.Required(f.Whole("sample_rate"), "sample_rate");
   if (rate == 0 || rate > 10'000'000) throw std::runtime_error(f.Where("sample_rate") + " is not a sample rate");
   return static_cast<int>(rate);
+}
+
+// The numbers a hand may have turned into what no recording is: each within what `make`
+// itself takes (signal/Ranges.h). The message names the recording and the field. A digest
+// is read in lower case: in upper case it is the same digest.
+void CheckNumbers(const TRecording& r, std::size_t i) {
+  const std::string where = "recording " + std::to_string(i + 1) + " (" + r.id + "): ";
+  const auto require = [&where](bool ok, const std::string& field, const std::string& meaning, double value) {
+    if (!ok) throw std::runtime_error(where + field + " is not " + meaning + ": " + Number(value));
+  };
+  const auto rateFits = [](int rate) { return rate >= kMinSampleRate && rate <= kMaxSampleRate; };
+  const std::string rates = "a sample rate from " + Number(kMinSampleRate) + " to " + Number(kMaxSampleRate) + " Hz";
+  if (r.audio) require(rateFits(r.audio->sampleRate), "\"audio\": \"sample_rate\"", rates, r.audio->sampleRate);
+  if (r.signal) require(rateFits(r.signal->sampleRate), "\"signal\": \"sample_rate\"", rates, r.signal->sampleRate);
+  const int rate = r.signal ? r.signal->sampleRate : r.audio ? r.audio->sampleRate : 0;
+  if (const auto d = r.durationSeconds) require(std::isfinite(*d) && *d >= 0, "\"duration_s\"", "0 s or more", *d);
+  if (const auto snr = r.snrDb)
+    require(*snr >= kMinSnrDb && *snr <= kMaxSnrDb, "\"snr_db\"",
+            "an SNR from " + Number(kMinSnrDb) + " to " + Number(kMaxSnrDb) + " dB", *snr);
+  if (const auto band = r.snrBandwidthHz)
+    require(rate ? SnrBandwidthFits(*band, rate) : std::isfinite(*band) && *band >= kMinSnrBandwidthHz,
+            "\"snr_bandwidth_hz\"", "a bandwidth from " + Number(kMinSnrBandwidthHz) + " Hz to half the sample rate",
+            *band);
+  if (r.clippedSamples && r.samples)
+    require(*r.clippedSamples <= *r.samples, "\"clipped_samples\"", "at most the recording's samples",
+            static_cast<double>(*r.clippedSamples));
+  if (!r.signal) return;
+  const TSignalDescription& s = *r.signal;
+  const auto field = [](const char* key) { return std::string("\"signal\": \"") + key + "\""; };
+  const double halfBits = s.stopBits * 2;
+  require(halfBits == std::floor(halfBits) && halfBits >= kMinStopHalfBits && halfBits <= kMaxStopHalfBits,
+          field("stop_bits"), "1, 1.5 or 2", s.stopBits);
+  require(s.Baud() * kSamplesPerBit <= s.sampleRate, field("baud_fraction"),
+          "a bit rate of at most a quarter of the sample rate", s.Baud());
+  for (const auto& [key, hz] : {std::pair{"mark_hz", s.markHz}, {"space_hz", s.spaceHz}, {"offset_hz", s.offsetHz}})
+    require(std::isfinite(hz), field(key), "a frequency", hz);
+  for (const auto& [key, hz] : {std::pair{"sent_mark_hz", s.sentMarkHz}, {"sent_space_hz", s.sentSpaceHz}})
+    require(ToneFits(hz, s.sampleRate), field(key), "a tone above 0 Hz and below half the sample rate", hz);
+  require(s.sentSpaceHz != s.sentMarkHz, field("sent_space_hz"), "a tone other than the mark's", s.sentSpaceHz);
+  require(s.idleSeconds >= 0 && s.idleSeconds <= kMaxIdleSeconds, field("idle_s"),
+          "an idle time from 0 to " + Number(kMaxIdleSeconds) + " s", s.idleSeconds);
+  require(s.levelDbfs >= kMinLevelDbfs && s.levelDbfs <= kMaxLevelDbfs, field("level_dbfs"),
+          "a level from " + Number(kMinLevelDbfs) + " to " + Number(kMaxLevelDbfs) + " dBFS", s.levelDbfs);
 }
 
 TSignalDescription ReadSignal(const TFields& f) {
@@ -176,7 +230,7 @@ TRecording ReadRecording(const json& entry, std::size_t i, const std::filesystem
   r.samples = f.Whole("samples");
   r.durationSeconds = f.Number("duration_s");
   r.clippedSamples = f.Whole("clipped_samples");
-  r.sha256 = f.Text("sha256").value_or("");
+  r.sha256 = LowerCaseHex(f.Text("sha256").value_or(""));
   r.sha256Of = f.Text("sha256_of").value_or("");
   return r;
 }
@@ -188,7 +242,7 @@ TManifestText ReadText(const json& entry, std::size_t i, const std::filesystem::
   TManifestText t;
   t.name = f.Text("name").value_or("");
   t.file = f.Required(f.Path("file", dir), "file");
-  t.sha256 = f.Text("sha256").value_or("");
+  t.sha256 = LowerCaseHex(f.Text("sha256").value_or(""));
   t.codes = f.Whole("codes");
   return t;
 }
@@ -220,6 +274,7 @@ TManifest Parse(const json& doc, const std::filesystem::path& dir) {
   std::set<std::string> ids;
   for (std::size_t i = 0; i < list->size(); ++i) {
     TRecording r = ReadRecording((*list)[i], i, dir);
+    CheckNumbers(r, i);
     if (!ids.insert(r.id).second) throw std::runtime_error("recording id '" + r.id + "' is used twice");
     if (const auto digest = digests.find(r.text); digest != digests.end()) r.textSha256 = digest->second;
     manifest.recordings.push_back(std::move(r));

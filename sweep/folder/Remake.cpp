@@ -5,12 +5,29 @@
 
 #include "folder/Decodes.h"
 #include "folder/Files.h"
+#include "folder/Inside.h"
 #include "folder/Layout.h"
 #include "platform/Platform.h"
 
 namespace varnock::sweep {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The earlier sweep's files are written over in place: none of them, nor the folders that
+// hold them, may lead elsewhere.
+void CheckNothingLeadsOut(const fs::path& dir) {
+  for (const fs::path& path : {ManifestPath(dir), PartialPath(ManifestPath(dir))}) CheckInside(dir, path);
+  for (const char* folder : {kTextsFolder, kAudioFolder}) {
+    CheckInside(dir, dir / folder);
+    std::error_code ec;
+    for (fs::directory_iterator it(dir / folder, ec), end; !ec && it != end; it.increment(ec))
+      CheckInside(dir, it->path());
+  }
+}
+
+}  // namespace
 
 TEarlierSweep PrepareFolder(const fs::path& dir, bool force, bool withAudio) {
   const std::string name = platform::Utf8FromPath(dir);
@@ -23,6 +40,7 @@ TEarlierSweep PrepareFolder(const fs::path& dir, bool force, bool withAudio) {
     } catch (const TFolderError&) {
       before.readable = false;
     }
+    CheckNothingLeadsOut(dir);
   } else if (fs::exists(dir, ec)) {
     if (!fs::is_directory(dir, ec)) throw TFolderError(name + ": not a folder");
     if (!fs::is_empty(dir, ec) || ec)
@@ -50,8 +68,11 @@ void ForgetChangedRecordings(const fs::path& dir, const TEarlierSweep& before, c
     gone = now;
   }
   if (gone.empty()) return;
-  for (const std::string& decoder : FindDecoders(dir, gone))
+  for (const std::string& decoder : FindDecoders(dir, gone)) {
+    // A decoder's folder that links elsewhere is not the sweep's: what lies there stays.
+    if (LeavesFolder(dir, InFolder(dir, decoder))) continue;
     for (const TRecording& r : gone) RemoveDecode(DecodePaths(InFolder(dir, decoder), r.id));
+  }
 }
 
 }  // namespace varnock::sweep

@@ -8,6 +8,7 @@
 #include "common/Sha256.h"
 #include "folder/Decodes.h"
 #include "folder/Files.h"
+#include "folder/Inside.h"
 #include "folder/Layout.h"
 #include "platform/Platform.h"
 #include "varnock/Comparison.h"
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 void Score(const fs::path& dir, const std::string& decoder, const TRecording& recording, const TText& sent,
            TPrintout& p) {
   const TDecodePaths paths = DecodePaths(InFolder(dir, decoder), recording.id);
+  if (const auto outside = DecodeLeavesFolder(dir, paths)) throw TFolderError(*outside);  // not scored: unreadable
   const TDecodeFound found = FindDecode(paths, recording);
   if (found.ofAnotherRecording) p.problem = "the decoder's files are of an earlier recording (`run` decodes it again)";
   if (found.state == TDecodeState::Failed) {

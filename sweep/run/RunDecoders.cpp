@@ -12,6 +12,7 @@
 
 #include "folder/Decodes.h"
 #include "folder/Files.h"
+#include "folder/Inside.h"
 #include "folder/Layout.h"
 #include "folder/Manifest.h"
 #include "platform/FileLock.h"
@@ -70,6 +71,7 @@ class Runner {
     TDecodeRecord record;
     std::string lastWord;
     try {
+      if (const auto outside = DecodeLeavesFolder(options_.dir, job.paths)) throw TFolderError(*outside);
       if (job.ofAnotherRecording) RemoveDecode(job.paths);
       if (!DecodeAndSave(options_, instances, decoder, *kinds_[job.decoder], *job.recording, job.paths, record,
                          lastWord))
@@ -146,6 +148,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     CheckNoClash(options.decoders, recordings);
     for (const TDecoder& decoder : options.decoders) {
       decoderDirs.push_back(InFolder(options.dir, decoder.name));
+      CheckInside(options.dir, decoderDirs.back());
       std::error_code ec;
       fs::create_directories(decoderDirs.back(), ec);
       if (ec || !fs::is_directory(decoderDirs.back()))
@@ -171,7 +174,9 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
       TTally& tally = tallies[d];
       ++tally.selected;
       TJob job{d, &recordings[r], DecodePaths(decoderDirs[d], recordings[r].id), false};
-      const TDecodeFound found = FindDecode(job.paths, recordings[r]);
+      // Files that lead out of the folder are not read: the decode fails, saying why.
+      const TDecodeFound found = DecodeLeavesFolder(options.dir, job.paths) ? TDecodeFound{}
+                                                                            : FindDecode(job.paths, recordings[r]);
       job.ofAnotherRecording = found.ofAnotherRecording;
       if (found.state == TDecodeState::Printed) {
         ++tally.before;
@@ -268,6 +273,7 @@ int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std:
     if (shard.index < 1 || shard.index > shard.count)
       throw platform::TUsageError("--shard: K must be from 1 to N");
     recordings = ReadManifest(dir).recordings;
+    CheckInside(dir, InFolder(dir, name));
   } catch (const std::runtime_error& e) {
     err << kProgram << e.what() << '\n';
     return static_cast<int>(RunStatus::BadUsage);
@@ -278,8 +284,8 @@ int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std:
   for (size_t r = 0; r < recordings.size(); ++r) {
     if (!shard.Takes(r)) continue;
     ++selected;
-    if (FindDecode(DecodePaths(decoderDir, recordings[r].id), recordings[r]).state == TDecodeState::Printed)
-      continue;
+    const TDecodePaths paths = DecodePaths(decoderDir, recordings[r].id);
+    if (!DecodeLeavesFolder(dir, paths) && FindDecode(paths, recordings[r]).state == TDecodeState::Printed) continue;
     ++missing;
     list += recordings[r].id + '\t' + recordings[r].file + '\n';
   }

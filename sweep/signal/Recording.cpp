@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "signal/DeterministicMath.h"
+#include "signal/Ranges.h"
 
 namespace varnock::sweep {
 namespace {
@@ -22,29 +23,27 @@ TSending Sending(const std::vector<std::uint8_t>& codes, const TSignalSettings& 
 
 void CheckSettings(const TSignalSettings& signal, const TChannel& channel, const TNoise& noise) {
   const int rate = signal.keying.sampleRate;
-  if (rate < 1000 || rate > 384000) throw std::invalid_argument("the sample rate must be 1000 to 384000 Hz");
-  const double nyquist = rate / 2.0;
+  if (rate < kMinSampleRate || rate > kMaxSampleRate) throw std::invalid_argument("the sample rate must be 1000 to 384000 Hz");
   for (const double f : {signal.SentMarkHz(), signal.SentSpaceHz()})
-    if (!(f > 0 && f < nyquist))
+    if (!ToneFits(f, rate))
       throw std::invalid_argument("the mark and space tones (with the offset) must lie between 0 Hz and half the sample rate");
   if (signal.SentMarkHz() == signal.SentSpaceHz())
     throw std::invalid_argument("mark and space must differ");
-  // At least two samples per half bit, so one sample never holds two edges.
-  if (signal.keying.baud.Value() * 4.0 > rate)
+  if (signal.keying.baud.Value() * kSamplesPerBit > rate)
     throw std::invalid_argument("the bit rate must be at most a quarter of the sample rate");
   if (!FitsTheTimeAxis(signal.keying))
     throw std::invalid_argument("the bit rate's fraction has too many digits for this sample rate");
   const int stop = signal.keying.stopHalfBits;
-  if (stop != 2 && stop != 3 && stop != 4) throw std::invalid_argument("stop bits must be 1, 1.5 or 2");
-  if (!(signal.idleSeconds >= 0 && signal.idleSeconds <= 3600))
+  if (stop < kMinStopHalfBits || stop > kMaxStopHalfBits) throw std::invalid_argument("stop bits must be 1, 1.5 or 2");
+  if (!(signal.idleSeconds >= 0 && signal.idleSeconds <= kMaxIdleSeconds))
     throw std::invalid_argument("the idle time must be 0 to 3600 s");
-  if (!(signal.levelDbfs <= 0 && signal.levelDbfs >= -100))
+  if (!(signal.levelDbfs <= kMaxLevelDbfs && signal.levelDbfs >= kMinLevelDbfs))
     throw std::invalid_argument("the level must be -100 to 0 dBFS");
   channel.Check(signal);
   if (noise.snrDb) {
-    if (!(noise.bandwidthHz > 0 && noise.bandwidthHz <= nyquist))
-      throw std::invalid_argument("the SNR bandwidth must be above 0 and at most half the sample rate");
-    if (!(*noise.snrDb >= -100 && *noise.snrDb <= 200))
+    if (!SnrBandwidthFits(noise.bandwidthHz, rate))
+      throw std::invalid_argument("the SNR bandwidth must be 1 Hz to half the sample rate");
+    if (!(*noise.snrDb >= kMinSnrDb && *noise.snrDb <= kMaxSnrDb))
       throw std::invalid_argument("an SNR must be -100 to 200 dB");
   }
 }

@@ -187,6 +187,7 @@ TEST(MakeCommand, BadOptionsFailWithStatusTwo) {
       {{"make", "--text", text, "--snr", "0", "--baud", "4000", "--out", out}, "quarter of the sample rate"},
       {{"make", "--text", text, "--snr", "0", "--baud", "1/999999", "--out", out}, "too many digits"},
       {{"make", "--text", text, "--snr", "0", "--snr-bandwidth", "5000", "--out", out}, "SNR bandwidth"},
+      {{"make", "--text", text, "--snr", "0", "--snr-bandwidth", "1e-300", "--out", out}, "SNR bandwidth"},
       {{"make", "--text", (dir / "missing.txt").string(), "--snr", "0", "--out", out}, "missing.txt"},
       {{"make", "--text", text, "--out", out}, "--snr"},
       {{"make", "--suite", "standard", "--snr", "0", "--out", out}, "--snr cannot be given with it"},
