@@ -154,6 +154,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
       if (ec || !fs::is_directory(decoderDirs.back()))
         throw TFolderError(platform::Utf8FromPath(decoderDirs.back()) + ": cannot make the decoder's folder" +
                          (ec ? ": " + ec.message() : ""));
+      CheckInside(options.dir, RunLockPath(decoderDirs.back()));
       locks.push_back(platform::TFileLock::TryTake(RunLockPath(decoderDirs.back())));
       if (!locks.back())
         throw TFolderError(platform::Utf8FromPath(decoderDirs.back()) +
