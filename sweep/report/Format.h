@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/Summary.h"
+#include "report/Model.h"
 
 namespace varnock::sweep::report {
 
