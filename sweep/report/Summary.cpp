@@ -50,6 +50,12 @@ TCurve MakeCurve(const TReport& report, std::size_t decoder, const std::string& 
   }
   for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k)
     curve.crossings[k] = FindCrossing(measured, kCrossingLevels[k]);
+  // Without an SNR measured, the clean recordings alone tell whether the level is reached.
+  const TPoint* clean = curve.points.empty() || curve.points.back().snrDb ? nullptr : &curve.points.back();
+  if (measured.empty() && clean && clean->pooled.counts.chars > 0)
+    for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k)
+      curve.crossings[k].kind = clean->pooled.counts.Cer() <= kCrossingLevels[k] ? TCrossing::TKind::Everywhere
+                                                                                 : TCrossing::TKind::NotReached;
   return curve;
 }
 
