@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+
+#include "varnock/MarkStyle.h"
 
 #include "BurstChart.h"
 #include "Escape.h"
@@ -9,7 +12,38 @@
 
 namespace varnock::html {
 
-const char* const kStyle = R"(<style>
+namespace {
+
+// "#rrggbb".
+std::string Hex(TRgb c) {
+  constexpr char digits[] = "0123456789abcdef";
+  std::string hex = "#";
+  for (const std::uint8_t v : {c.red, c.green, c.blue}) {
+    hex += digits[v >> 4];
+    hex += digits[v & 15];
+  }
+  return hex;
+}
+
+// The look of a kind of mark as a rule for its class.
+std::string MarkRule(TMarkKind kind) {
+  const TMarkStyle style = MarkStyle(kind);
+  std::string rule = std::string(".") + MarkClass(kind) + "{background:" + Hex(style.background) +
+                     ";color:" + Hex(style.foreground);
+  if (style.strikeOut) rule += ";text-decoration:line-through";
+  if (style.underline) rule += ";text-decoration:underline";
+  return rule + "}\n";
+}
+
+// A kind of mark's name in its own look.
+std::string MarkNameSpan(TMarkKind kind, bool lowerCase) {
+  std::string name(MarkName(kind));
+  if (lowerCase && !name.empty() && name[0] >= 'A' && name[0] <= 'Z') name[0] = static_cast<char>(name[0] - 'A' + 'a');
+  return std::string("<span class=\"") + MarkClass(kind) + "\">" + Escaped(name) + "</span>";
+}
+
+std::string StyleSheet() {
+  return R"(<style>
 body{font:15px/1.45 "Liberation Sans",Arial,sans-serif;margin:16px 24px;color:#1a1a1a;background:#fff}
 h1{font-size:22px;margin:0 0 6px}
 h2{font-size:19px;margin:26px 0 6px;padding-bottom:2px;border-bottom:1px solid #999}
@@ -21,11 +55,8 @@ code,pre,.summary{font-family:"Liberation Mono","DejaVu Sans Mono",Consolas,mono
 .texts{display:grid;grid-template-columns:1fr 1fr;gap:16px}
 .texts>div{min-width:0}
 pre{font-size:14px;line-height:1.4;white-space:pre-wrap;overflow-wrap:anywhere;margin:0;padding:6px 8px;border:1px solid #bbb}
-.m{background:#ff7a7a}
-.g{background:#ffd54a}
-.x{background:#dcdcf0;color:#505050}
-.w{background:#8fd3ff}
-.mi{display:inline-block;width:0;height:1.1em;vertical-align:text-bottom;border-left:3px solid #c00000;margin:0 1px}
+)" + MarkRule(TMarkKind::Missed) + MarkRule(TMarkKind::Garbled) + MarkRule(TMarkKind::Extra) +
+         MarkRule(TMarkKind::WrongShift) + R"(.mi{display:inline-block;width:0;height:1.1em;vertical-align:text-bottom;border-left:3px solid #c00000;margin:0 1px}
 .figures{display:flex;flex-wrap:wrap;gap:12px 40px;align-items:flex-start}
 table{border-collapse:collapse}
 th,td{border:1px solid #bbb;padding:2px 8px;text-align:right}
@@ -34,14 +65,14 @@ th{background:#f2f2f2;font-weight:600}
 .chart text{font-size:12px;fill:#1a1a1a}
 .error{color:#a00000}
 </style>)";
+}
 
-const char* const kLegend =
-    "<p class=\"legend\">Marks: <span class=\"m\">missed</span> "
-    "<span class=\"g\">garbled</span> <span class=\"mi\"></span>missing here "
-    "<span class=\"x\">extra (no error)</span> <span class=\"w\">wrong shift (no error)</span>"
-    " &mdash; point at a mark for what happened.</p>\n";
-
-namespace {
+std::string Legend() {
+  return "<p class=\"legend\">Marks: " + MarkNameSpan(TMarkKind::Missed, true) + " " +
+         MarkNameSpan(TMarkKind::Garbled, true) + " <span class=\"mi\"></span>missing here " +
+         MarkNameSpan(TMarkKind::Extra, true) + " " + MarkNameSpan(TMarkKind::WrongShift, true) +
+         " &mdash; point at a mark for what happened.</p>\n";
+}
 
 std::string Num(std::size_t n) { return std::to_string(n); }
 
@@ -72,18 +103,18 @@ class TFigures {
     Row("Character error rate", FormatRate(rates_.cer, sep_));
     Row("CER, 95&nbsp;% interval", Rate(f_.cer95.low) + " to " + Rate(f_.cer95.high));
     Row("Bit error rate (estimated)", FormatRate(rates_.ber, sep_));
-    Row("<span class=\"g\">Garbled</span>", Num(f_.garbled));
+    Row(MarkNameSpan(TMarkKind::Garbled, false), Num(f_.garbled));
     std::string bits;
     for (std::size_t k = 1; k <= 5; ++k)
       bits += (k > 1 ? " &middot; " : "") + Num(k) + ":&nbsp;" + Num(f_.garbledByBits[k]);
     Row("Garbled, by differing bits", bits);
     Row("Bit error rate on garbled ones", f_.garbled ? Rate(f_.garbledBitErrorRate) : "&ndash;");
-    Row("<span class=\"m\">Missed</span>", Num(f_.missed));
+    Row(MarkNameSpan(TMarkKind::Missed, false), Num(f_.missed));
     Row("Characters received", Num(f_.received));
-    Row("<span class=\"x\">Extra</span> (no error)", Num(f_.extra));
+    Row(MarkNameSpan(TMarkKind::Extra, false), Num(f_.extra));
     if (f_.unknown > 0)
       Row("Received without a code", Num(f_.unknown) + " (" + Num(f_.unknownGarbled) + " garbled)");
-    Row("<span class=\"w\">Wrong shift</span> (no error)", Num(f_.wrongShift));
+    Row(MarkNameSpan(TMarkKind::WrongShift, false), Num(f_.wrongShift));
     Row("Error bursts",
         Num(f_.bursts) + (f_.bursts ? ", the longest " + Num(f_.longestBurst) : ""));
     out_ += "</table></div>\n";
@@ -138,6 +169,9 @@ class TFigures {
 };
 
 }  // namespace
+
+const std::string kStyle = StyleSheet();
+const std::string kLegend = Legend();
 
 void AppendTexts(std::string& out, const TText& expected, const TText& received,
                  const TAlignment& alignment, std::string_view receivedName) {

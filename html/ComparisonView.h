@@ -12,12 +12,13 @@
 
 namespace varnock::html {
 
-// The style sheet of a page that shows comparisons, as a <style> element. The mark
-// colours are plain backgrounds so that they show in any browser and in print.
-extern const char* const kStyle;
+// The style sheet of a page that shows comparisons, as a <style> element. The marks look
+// as in the windows (varnock/MarkStyle.h): plain backgrounds, so that they show in any
+// browser and in print.
+extern const std::string kStyle;
 
-// The legend of the marks, as a paragraph.
-extern const char* const kLegend;
+// The legend of the marks, as a paragraph, named as in the windows.
+extern const std::string kLegend;
 
 // The sent and the received text side by side, each with its marks (a "texts" grid);
 // `receivedName` is shown in the received text's heading (escaped here).

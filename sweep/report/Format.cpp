@@ -35,7 +35,8 @@ std::string MethodText() {
          "recording to the next. The 1 % and 5 % crossings are the SNR above which the curve stays "
          "at or below the level, interpolated linearly in log10(CER) against SNR between the two "
          "measured SNRs around it (a CER of 0 taken as half an error); \"not reached\" when the CER "
-         "is above the level at the highest SNR. The paired comparison takes, per channel and SNR, "
+         "is above the level at the highest SNR, \"no data\" without a scored printout; with clean "
+         "recordings only, their CER alone says whether the level is reached. The paired comparison takes, per channel and SNR, "
          "the recordings both decoders printed, and the difference of their pooled CERs (A minus B); "
          "its 95 % interval is the 2.5th to 97.5th percentile of that difference over " +
          std::to_string(bootstrap.resamples) +
@@ -82,7 +83,8 @@ std::string CrossingText(const TCrossing& crossing, const TCurve& curve) {
     case TCrossing::TKind::Everywhere:
       for (const TPoint& p : curve.points)
         if (p.snrDb && p.pooled.counts.chars > 0) return "below " + SnrText(p.snrDb) + " dB";
-      return "no SNR measured";
+      return "below at every point";  // clean recordings only
+    case TCrossing::TKind::NoData: return "no data";
   }
   return "";
 }

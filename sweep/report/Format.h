@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "report/Summary.h"
+#include "report/Model.h"
 
 namespace varnock::sweep::report {
 
@@ -34,7 +34,8 @@ std::string SnrText(std::optional<double> snrDb);
 // A signed CER difference with four decimals: "+0.0125", "-0.0030", "0.0000".
 std::string SignedRate(double value);
 
-// "-3.2 dB", "not reached", or "below -15 dB" (at or below the level at every SNR).
+// "-3.2 dB", "not reached", "below -15 dB" (at or below the level at every SNR), "below
+// at every point" (clean recordings only, all at or below it) or "no data".
 std::string CrossingText(const TCrossing& crossing, const TCurve& curve);
 
 // "minimodem better", "cannot tell", "minimodem fewer errors but more extra".

@@ -86,6 +86,7 @@ void Intro(const TReport& report, std::string& page) {
 }
 
 void Charts(const TReport& report, std::string& page) {
+  if (report.curves.empty()) return;  // noise alone: nothing was sent
   page += "<h2>CER against SNR</h2>\n";
   for (const std::string& channel : report.channels) {
     std::vector<TChartSeries> series, extra;
@@ -157,6 +158,7 @@ void Charts(const TReport& report, std::string& page) {
 }
 
 void Curves(const TReport& report, std::string& page) {
+  if (report.curves.empty()) return;
   // Printouts left out of the points get a column only when there are any.
   const bool leftOut = NotScored(report) > 0;
   page += "<h2>Curves</h2>\n<table>\n<tr><th class=\"l\">Decoder</th><th class=\"l\">Channel</th><th>SNR</th>"
@@ -181,6 +183,7 @@ void Curves(const TReport& report, std::string& page) {
 }
 
 void Crossings(const TReport& report, std::string& page) {
+  if (report.curves.empty()) return;
   const bool noise = !report.falsePrinting.empty();
   page += "<h2>Where the CER falls to 1 % and to 5 %</h2>\n<table>\n" +
           (noise ? Header({"Decoder", "Channel", "CER 1 %", "CER 5 %", "1 % from ideal", "5 % from ideal",
@@ -216,6 +219,7 @@ void PairedComparison(const TReport& report, std::string& page) {
     page += "<h2>Paired comparison</h2>\n<p>One decoder: nothing to compare.</p>\n";
     return;
   }
+  if (report.channels.empty()) return;  // noise alone: no recording to compare on
   const TComparison& c = *report.comparison;
   page += "<h2>Paired comparison: A = <code>" + Escaped(report.decoders[c.a]) + "</code>, B = <code>" +
           Escaped(report.decoders[c.b]) + "</code></h2>\n<p>CER of A minus CER of B over the recordings both " +
@@ -223,7 +227,9 @@ void PairedComparison(const TReport& report, std::string& page) {
           " resamples). " + Escaped(VerdictRuleText()) + "</p>\n<ul class=\"verdicts\">\n";
   for (const std::string& channel : report.channels)
     page += "<li>" + Escaped(VerdictSummary(c, channel, report)) + "</li>\n";
-  page += "</ul>\n<table>\n" +
+  page += "</ul>\n";
+  if (c.rows.empty()) return;  // the summaries say no recording was printed by both
+  page += "<table>\n" +
           Header({"Channel", "SNR", "Recordings", "CER A", "CER B", "A &minus; B", "95 % interval", "Verdict",
                   "Extra/sent A", "Extra/sent B", "With extra: A &minus; B", "95 % interval"},
                  1);

@@ -58,6 +58,7 @@ TJson Crossing(const TCrossing& crossing) {
     case TCrossing::TKind::Crossed: return {{"snr_db", static_cast<float>(crossing.snrDb)}, {"result", "crossed"}};
     case TCrossing::TKind::NotReached: return {{"snr_db", nullptr}, {"result", "not reached"}};
     case TCrossing::TKind::Everywhere: return {{"snr_db", nullptr}, {"result", "below every SNR"}};
+    case TCrossing::TKind::NoData: return {{"snr_db", nullptr}, {"result", "no data"}};
   }
   return {};
 }

@@ -75,6 +75,7 @@ TDistance DistanceFrom(const TCrossing& crossing, const TCurve& curve, double re
     case TCrossing::TKind::Everywhere:
       if (lowest) return {TDistance::TKind::AtMost, *lowest - reference};
       break;
+    case TCrossing::TKind::NoData: break;
   }
   return {};
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "report/Summary.h"
+#include "report/Model.h"
 
 namespace varnock::sweep::report {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "report/Chart.h"
-#include "report/Summary.h"
+#include "report/Model.h"
 
 namespace varnock::sweep::report {
 

@@ -121,22 +121,38 @@ void CheckReportOutputs(const TReportOptions& options, const std::vector<std::st
   CheckOutputs(Outputs(options), platform::PathFromUtf8(options.dir), decoders);
 }
 
-std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders) {
+std::pair<std::size_t, std::size_t> ParseCompare(const std::vector<std::string>& given,
+                                                 const std::vector<std::string>& decoders) {
   const auto index = [&](const std::string& name) -> std::optional<std::size_t> {
     const auto it = std::find(decoders.begin(), decoders.end(), name);
     if (it == decoders.end()) return std::nullopt;
     return static_cast<std::size_t>(it - decoders.begin());
   };
-  for (std::size_t comma = text.find(','); comma != std::string::npos; comma = text.find(',', comma + 1)) {
-    const auto a = index(text.substr(0, comma)), b = index(text.substr(comma + 1));
-    if (a && b) {
-      if (*a == *b) throw platform::TUsageError("--compare: give two different decoders");
-      return {*a, *b};
-    }
+  std::string text;  // as given, for the messages
+  for (const std::string& g : given) text += (text.empty() ? "" : "' and '") + g;
+  // Every way of reading the names: each whole when given apart, else each comma of A,B.
+  std::vector<std::pair<std::size_t, std::size_t>> readings;
+  if (given.size() == 2) {
+    if (const auto a = index(given[0]), b = index(given[1]); a && b) readings.push_back({*a, *b});
+  } else if (given.size() == 1) {
+    const std::string& pair = given[0];
+    for (std::size_t comma = pair.find(','); comma != std::string::npos; comma = pair.find(',', comma + 1))
+      if (const auto a = index(pair.substr(0, comma)), b = index(pair.substr(comma + 1)); a && b)
+        readings.push_back({*a, *b});
+  } else {
+    throw platform::TUsageError("--compare: give two decoders, as A,B or as two --compare");
+  }
+  if (readings.size() > 1)
+    throw platform::TUsageError("--compare: '" + text +
+                                "' names two decoders in more than one way; give each with a --compare of its own");
+  if (readings.size() == 1) {
+    if (readings[0].first == readings[0].second) throw platform::TUsageError("--compare: give two different decoders");
+    return readings[0];
   }
   std::string known;
   for (const std::string& d : decoders) known += (known.empty() ? "" : ", ") + d;
-  throw platform::TUsageError("--compare: '" + text + "' is not two of the decoders in the folder, A,B (" +
+  throw platform::TUsageError("--compare: '" + text + (given.size() == 2 ? "' are" : "' is") +
+                              " not two of the decoders in the folder, A,B (" +
                         (known.empty() ? std::string("none") : known) + ")");
 }
 
@@ -160,8 +176,12 @@ void AddReportOptions(CLI::App& command, TReportOptions& o) {
   command.add_option("--html", o.html, "write the page: a CER chart per channel and the tables")->type_name("FILE");
   command.add_option("--csv", o.csv, "write the printouts' table as CSV")->type_name("FILE");
   command.add_option("--json", o.json, "write everything as JSON")->type_name("FILE");
-  command.add_option("--compare", o.compare, "the two decoders of the paired comparison (default: the first two)")
-      ->type_name("A,B");
+  command
+      .add_option("--compare", o.compare,
+                  "the two decoders of the paired comparison (default: the first two); a name that holds a "
+                  "comma may need --compare A --compare B")
+      ->type_name("A,B")
+      ->allow_extra_args(false);
 }
 
 TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::ostream& err) {

@@ -23,7 +23,7 @@ enum class TReportStatus {
 struct TReportOptions {
   std::string dir;
   std::string html, csv, json;  // files to write; empty: none
-  std::string compare;          // "A,B"; empty: the first two decoders
+  std::vector<std::string> compare;  // {"A,B"} or {"A", "B"}; empty: the first two decoders
   unsigned jobs = 0;            // printouts scored at once; 0: one per CPU
   // The decoders to report, in this order; empty: every folder of DIR with printouts or
   // decode records, by name. `all` gives the ones it ran.
@@ -45,9 +45,12 @@ TReportStatus RunReport(const TReportOptions& options, std::ostream& out, std::o
 // another. `report` checks before scoring; `all` before it makes anything.
 void CheckReportOutputs(const TReportOptions& options, const std::vector<std::string>& decoders);
 
-// "A,B" as the indices of two different decoders among `decoders`; a name may itself hold
-// a comma. Throws platform::TUsageError otherwise.
-std::pair<std::size_t, std::size_t> ParseCompare(const std::string& text, const std::vector<std::string>& decoders);
+// The decoders of --compare as the indices of two different decoders among `decoders`:
+// {"A,B"}, read at whichever comma splits it into two of them (a name may hold a comma), or
+// {"A", "B"}, each a whole name. Throws platform::TUsageError otherwise, and where A,B
+// splits into two decoders at more than one comma.
+std::pair<std::size_t, std::size_t> ParseCompare(const std::vector<std::string>& given,
+                                                 const std::vector<std::string>& decoders);
 
 // How the report computes what it shows, for the help of the commands that write one.
 std::string ReportHelpFooter();

@@ -41,7 +41,7 @@ TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold) {
       above = i;
       break;
     }
-  if (points.empty()) return {TCrossing::TKind::NotReached, 0};
+  if (points.empty()) return {TCrossing::TKind::NoData, 0};
   if (above == points.size()) return {TCrossing::TKind::Everywhere, 0};
   if (above + 1 == points.size()) return {TCrossing::TKind::NotReached, 0};
   const TCurvePoint& high = points[above];

@@ -46,6 +46,7 @@ struct TCrossing {
     Crossed,     // between two measured SNRs, at snrDb
     NotReached,  // still above at the highest SNR
     Everywhere,  // at or below at every SNR, the lowest included
+    NoData,      // no point measured
   };
   TKind kind = TKind::NotReached;
   double snrDb = 0;  // for Crossed

@@ -50,6 +50,12 @@ TCurve MakeCurve(const TReport& report, std::size_t decoder, const std::string& 
   }
   for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k)
     curve.crossings[k] = FindCrossing(measured, kCrossingLevels[k]);
+  // Without an SNR measured, the clean recordings alone tell whether the level is reached.
+  const TPoint* clean = curve.points.empty() || curve.points.back().snrDb ? nullptr : &curve.points.back();
+  if (measured.empty() && clean && clean->pooled.counts.chars > 0)
+    for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k)
+      curve.crossings[k].kind = clean->pooled.counts.Cer() <= kCrossingLevels[k] ? TCrossing::TKind::Everywhere
+                                                                                 : TCrossing::TKind::NotReached;
   return curve;
 }
 
@@ -110,22 +116,6 @@ void Summarise(TReport& report, std::optional<std::pair<std::size_t, std::size_t
   report.comparison.reset();
   if (!compare && report.decoders.size() >= 2) compare = {0, 1};
   if (compare) report.comparison = Compare(report, compare->first, compare->second);
-}
-
-const TPrintout& PrintoutOf(const TReport& report, std::size_t decoder, std::size_t recording) {
-  return report.printouts[decoder * report.recordings.size() + recording];
-}
-
-const TChannelLimit& LimitOf(const TReport& report, const std::string& channel) {
-  for (const TChannelLimit& limit : report.limits)
-    if (limit.channel == channel) return limit;
-  static const TChannelLimit none;
-  return none;
-}
-
-std::size_t NotScored(const TReport& report) {
-  return static_cast<std::size_t>(
-      std::count_if(report.printouts.begin(), report.printouts.end(), [](const TPrintout& p) { return !p.Scored(); }));
 }
 
 }  // namespace varnock::sweep::report

@@ -73,6 +73,7 @@ void Printouts(const TReport& report, std::ostream& out) {
 }
 
 void Curves(const TReport& report, std::ostream& out) {
+  if (report.curves.empty()) return;  // noise alone: nothing was sent
   out << "\nCER against SNR, pooled over seeds, with 95 % Wilson intervals";
   if (report.snrBandwidthHz) out << " (noise in " << ShortNumber(*report.snrBandwidthHz) << " Hz)";
   out << '\n';
@@ -105,6 +106,7 @@ void Curves(const TReport& report, std::ostream& out) {
 }
 
 void Crossings(const TReport& report, std::ostream& out) {
+  if (report.curves.empty()) return;
   out << "\nSNR where the CER falls to 1 % and to 5 % (log CER interpolated linearly between the SNRs "
          "around it)\n";
   const bool noise = !report.falsePrinting.empty();
@@ -135,6 +137,7 @@ void Comparison(const TReport& report, std::ostream& out) {
     out << "\nOne decoder: nothing to compare.\n";
     return;
   }
+  if (report.channels.empty()) return;  // noise alone: no recording to compare on
   const TComparison& c = *report.comparison;
   const std::string& a = report.decoders[c.a];
   const std::string& b = report.decoders[c.b];
@@ -158,7 +161,7 @@ void Comparison(const TReport& report, std::ostream& out) {
                                          SignedRate(r.withExtraInterval->high)
                                    : "one recording"});
   }
-  table.Write(out);
+  if (!c.rows.empty()) table.Write(out);  // else the summaries say no recording was printed by both
   for (const std::string& channel : report.channels) out << VerdictSummary(c, channel, report) << '\n';
 }
 

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
+
+#include <varnock/MarkStyle.h>
 
 #include "CliRunner.h"
 
@@ -121,7 +125,7 @@ TEST_F(CliHtml, HasTheFiguresTheConfusionTableAndTheBurstChart) {
   const char* const pieces[] = {
       "<p class=\"summary\">Chars: 34     Errs: 3     CER: 0.0882     BER: 0.0183</p>",
       "<th class=\"l\">Errors (garbled + missed)</th><td>3</td>",
-      "<th class=\"l\"><span class=\"w\">Wrong shift</span> (no error)</th><td>3</td>",
+      "<th class=\"l\"><span class=\"w\">Wrong shift (no error)</span></th><td>3</td>",
       "<th class=\"l\">Garbled, by differing bits</th><td>1:&nbsp;0 &middot; 2:&nbsp;1 &middot; "
       "3:&nbsp;0 &middot; 4:&nbsp;1 &middot; 5:&nbsp;0</td>",
       // Sent codes with a garble or a miss in rows, what they became in columns.
@@ -137,6 +141,38 @@ TEST_F(CliHtml, HasTheFiguresTheConfusionTableAndTheBurstChart) {
   for (const char* piece : pieces) EXPECT_NE(page.find(piece), std::string::npos) << piece;
   EXPECT_EQ(Occurrences(page, "<rect"), 1u);
   EXPECT_EQ(Occurrences(page, "<svg"), Occurrences(page, "</svg>"));
+}
+
+// The page paints and names the marks as the windows do: each class's rule holds the
+// palette's colours and lines, and the legend and the figures use the palette's names.
+TEST_F(CliHtml, MarksLookAndAreNamedAsInTheWindows) {
+  const std::string page = Page({"expected.txt", "received.txt"});
+  const auto hex = [](TRgb c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.red, c.green, c.blue);
+    return std::string(text);
+  };
+  const std::pair<TMarkKind, const char*> classes[] = {
+      {TMarkKind::Missed, "m"}, {TMarkKind::Garbled, "g"}, {TMarkKind::Extra, "x"}, {TMarkKind::WrongShift, "w"}};
+  for (const auto& [kind, name] : classes) {
+    const TMarkStyle style = MarkStyle(kind);
+    const std::string rule = "." + std::string(name) + "{background:" + hex(style.background) +
+                             ";color:" + hex(style.foreground) +
+                             (style.strikeOut ? ";text-decoration:line-through" : "") +
+                             (style.underline ? ";text-decoration:underline" : "") + "}\n";
+    EXPECT_EQ(Occurrences(page, rule), 1u) << rule;
+    EXPECT_EQ(Occurrences(page, "\n." + std::string(name) + "{"), 1u) << "one rule for ." << name;
+    // Named in the figures as in the window's status line, and in the legend, lower case.
+    std::string named(MarkName(kind));
+    EXPECT_NE(page.find("<th class=\"l\"><span class=\"" + std::string(name) + "\">" + named + "</span></th>"),
+              std::string::npos)
+        << named;
+    named[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(named[0])));
+    const std::string legend = page.substr(page.find("<p class=\"legend\">"));
+    EXPECT_NE(legend.substr(0, legend.find("</p>")).find("<span class=\"" + std::string(name) + "\">" + named + "</span>"),
+              std::string::npos)
+        << named;
+  }
 }
 
 TEST_F(CliHtml, NeedsNothingFromOutside) {

@@ -12,6 +12,7 @@ Exit status 77 (skipped) when no Chromium is installed.
 """
 
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -19,11 +20,9 @@ import sys
 import tempfile
 import zlib
 
-# The page's mark colours (HtmlReport.cpp), as RGB.
-MISSED = (0xFF, 0x7A, 0x7A)
-GARBLED = (0xFF, 0xD5, 0x4A)
-EXTRA = (0xDC, 0xDC, 0xF0)
-WRONG_SHIFT = (0x8F, 0xD3, 0xFF)
+# The bar where received characters went missing (html/Comparison.cpp), as RGB. The
+# marks' colours are read from the page's own style sheet (mark_colours), which takes
+# them from the palette that the windows share.
 MISSING_HERE = (0xC0, 0x00, 0x00)
 
 WIDTH, HEIGHT = 1000, 1000
@@ -93,6 +92,19 @@ def count_colours(path, colours):
     return counts
 
 
+def mark_colours(page):
+    """The background of each mark class (m, g, x, w) in the page's style sheet, as RGB."""
+    with open(page, encoding="utf-8") as f:
+        style = f.read()
+    colours = {}
+    for name in ("m", "g", "x", "w"):
+        found = re.search(r"\n\." + name + r"\{background:#([0-9a-f]{6})[;}]", style)
+        if not found:
+            raise ValueError(f"no rule for .{name} in {page}")
+        colours[name] = tuple(bytes.fromhex(found.group(1)))
+    return colours
+
+
 def screenshot(chromium, page, png, profile):
     subprocess.run(
         [chromium, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic",
@@ -134,6 +146,9 @@ def main():
             if run.returncode != 0:
                 print(f"varnock-cli failed ({run.returncode}): {run.stderr}")
                 return 1
+            if name == "received":
+                colours = mark_colours(page)
+                MISSED, GARBLED, EXTRA, WRONG_SHIFT = (colours[k] for k in ("m", "g", "x", "w"))
             png = os.path.join(tmp, name + ".png")
             screenshot(chromium, page, png, os.path.join(tmp, "profile-" + name))
             counts[name] = count_colours(

@@ -537,5 +537,150 @@ TEST(ReportCommand, HelpSaysHowItComputes) {
     EXPECT_NE(help.out.find(words), std::string::npos) << words;
 }
 
+
+// The ids of a sweep's recordings, from its manifest.
+std::vector<std::string> RecordingIds(const fs::path& sweep) {
+  std::vector<std::string> ids;
+  const json manifest = json::parse(test::ReadBytes(sweep / "manifest.json"));
+  for (const json& r : manifest["recordings"]) ids.push_back(r["id"].get<std::string>());
+  return ids;
+}
+
+// The cells of the crossings' row of `decoder` in the terminal report, after the decoder
+// and channel columns.
+std::string CrossingRow(const std::string& out, const std::string& decoder) {
+  const std::size_t table = out.find("\nSNR where the CER falls");
+  if (table == std::string::npos) return "no crossings table";
+  const std::size_t row = out.find("\n" + decoder + " ", table + 1);
+  if (row == std::string::npos) return "no row";
+  std::istringstream cells(out.substr(row + 1, out.find('\n', row + 1) - row - 1));
+  std::string word, rest;
+  cells >> word >> word;  // decoder, channel
+  for (std::string w; cells >> w;) rest += (rest.empty() ? "" : " ") + w;
+  return rest;
+}
+
+// A curve without an SNR point has no crossing to give, and says why: nothing scored,
+// or clean recordings only, whose CER alone is at or below each level or above it.
+TEST(ReportCommand, CrossingsWithoutAnSnrSayWhy) {
+  struct Case {
+    const char* name;
+    std::string snr;
+    std::vector<std::string> printouts;  // by seed; empty: the decode failed
+    std::string text1, text5;            // in the terminal and on the page
+    std::string json1, json5;
+  };
+  const Case cases[] = {
+      {"nothing scored", "-5,0", {"", ""}, "no data", "no data", "no data", "no data"},
+      {"clean, no errors", "none", {kText, kText}, "below at every point", "below at every point", "below every SNR",
+       "below every SNR"},
+      // One garbled in 32 characters: 3.1 %, above 1 %, below 5 %.
+      {"clean, between the levels", "none", {kText, "THE QUICK BRXWN FOX\n"}, "not reached", "below at every point",
+       "not reached", "below every SNR"},
+      {"clean, above both", "none", {kText, "THE QUICK\n"}, "not reached", "not reached", "not reached",
+       "not reached"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir dir;
+    test::WriteBytes(dir / "fox.txt", kText);
+    const fs::path sweep = dir / "sweep";
+    ASSERT_EQ(RunSweep({"make", "--text", (dir / "fox.txt").string(), "--snr", c.snr, "--seeds", "2", "--no-audio",
+                        "--out", sweep.string()})
+                  .status,
+              0);
+    for (const std::string& id : RecordingIds(sweep)) {
+      const std::string& printout = c.printouts[id.back() == '1' ? 0 : 1];
+      if (printout.empty())
+        Record(sweep, "d", id, 1, "exit status 1");
+      else
+        Printout(sweep, "d", id, printout);
+    }
+    const test::TRun report = RunSweep({"report", sweep.string(), "--json", (dir / "r.json").string(), "--html",
+                                        (dir / "r.html").string()});
+    // No distance from the ideal detector either: "-".
+    EXPECT_EQ(CrossingRow(report.out, "d"), c.text1 + " " + c.text5 + " - -") << report.out << report.err;
+    const json crossings = json::parse(test::ReadBytes(dir / "r.json"))["curves"][0]["crossings"];
+    EXPECT_EQ(crossings[0]["result"], c.json1);
+    EXPECT_EQ(crossings[1]["result"], c.json5);
+    EXPECT_TRUE(crossings[0]["snr_db"].is_null());
+    EXPECT_TRUE(crossings[0]["from_ideal"].is_null());
+    EXPECT_NE(test::ReadBytes(dir / "r.html").find("<td>" + c.text1 + "</td><td>" + c.text5 + "</td>"),
+              std::string::npos);
+  }
+}
+
+// Tables and headings are left out where they would have no rows: a sweep of noise alone
+// has no curve, crossing or comparison; two decoders that printed no recording in common
+// have a comparison that says so, without an empty table.
+TEST(ReportCommand, LeavesOutWhatHasNoRows) {
+  struct Case {
+    const char* name;
+    std::string channels;
+    std::vector<std::string> shown, left;  // in the terminal report; on the page
+    std::vector<std::string> pageShown, pageLeft;
+  };
+  const Case cases[] = {
+      {"noise alone",
+       "noise",
+       {"Printed on noise alone"},
+       {"CER against SNR", "SNR where the CER falls", "Paired comparison", "From ideal"},
+       {"<h2>Printed on noise alone</h2>"},
+       {"<h2>CER against SNR</h2>", "<h2>Curves</h2>", "<h2>Where the CER falls", "<h2>Paired comparison"}},
+      {"nothing printed by both",
+       "awgn",
+       {"CER against SNR", "SNR where the CER falls", "Paired comparison, A = a, B = b",
+        "awgn: no recording printed by both"},
+       {"CER A"},
+       {"<h2>Curves</h2>", "<h2>Paired comparison", "no recording printed by both"},
+       {"<th>CER A</th>"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir dir;
+    const fs::path sweep = MakeSweep(dir, c.channels);
+    const std::vector<std::string> ids = RecordingIds(sweep);
+    // "a" prints the seed-1 recordings, "b" the others: none in common.
+    for (const std::string& id : ids) Printout(sweep, id.back() == '1' ? "a" : "b", id, c.channels == "noise" ? "EE" : kText);
+    const test::TRun report = RunSweep({"report", sweep.string(), "--html", (dir / "r.html").string()});
+    for (const std::string& words : c.shown) EXPECT_NE(report.out.find(words), std::string::npos) << words << report.out;
+    for (const std::string& words : c.left) EXPECT_EQ(report.out.find(words), std::string::npos) << words << report.out;
+    const std::string page = test::ReadBytes(dir / "r.html");
+    for (const std::string& words : c.pageShown) EXPECT_NE(page.find(words), std::string::npos) << words;
+    for (const std::string& words : c.pageLeft) EXPECT_EQ(page.find(words), std::string::npos) << words;
+  }
+}
+
+// --compare takes two decoders as A,B, read at the comma that splits it into two of
+// them, or as two --compare, each a whole name: the one way to name a decoder whose name
+// holds a comma where A,B could be read twice.
+TEST(ReportCommand, CompareNamesDecodersWithCommas) {
+  TTempDir dir;
+  const fs::path sweep = MakeSweep(dir);
+  for (const char* decoder : {"a", "b", "a,b", "b,a"}) Printout(sweep, decoder, "fox_awgn_snr0_seed1", kText);
+  struct Case {
+    std::vector<std::string> compare;
+    int status;
+    std::string says;  // in the output, or in the message
+  };
+  const Case cases[] = {
+      {{"a,b"}, 3, "A = a, B = b:"},
+      {{"a,b,b"}, 3, "A = a,b, B = b:"},
+      {{"a,b", "a"}, 3, "A = a,b, B = a:"},
+      {{"b,a", "a,b"}, 3, "A = b,a, B = a,b:"},
+      {{"a,b,a"}, 2, "--compare: 'a,b,a' names two decoders in more than one way; give each with a --compare of its own"},
+      {{"a", "a"}, 2, "--compare: give two different decoders"},
+      {{"a", "c"}, 2, "--compare: 'a' and 'c' are not two of the decoders in the folder"},
+      {{"a", "b", "a,b"}, 2, "--compare: give two decoders, as A,B or as two --compare"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"report", sweep.string()};
+    for (const std::string& name : c.compare) args.insert(args.end(), {"--compare", name});
+    const test::TRun report = RunSweep(args);
+    EXPECT_EQ(report.status, c.status) << c.says << report.err;
+    EXPECT_NE((c.status == 2 ? report.err : report.out).find(c.says), std::string::npos) << report.out << report.err;
+  }
+}
+
 }  // namespace
 }  // namespace varnock::sweep

@@ -57,7 +57,7 @@ TEST(ReportStatistics, CrossingsInterpolateLogCerBetweenTheBracketingPoints) {
       {"ExactlyAtTheLevel", Curve({{0, 100}, {10, 10}}), 0.01, K::Crossed, 10},
       {"StillAboveAtTheTop", Curve({{-10, 500}, {0, 200}, {10, 11}}), 0.01, K::NotReached, 0},
       {"BelowEverywhere", Curve({{-10, 10}, {0, 0}}), 0.01, K::Everywhere, 0},
-      {"NothingMeasured", {}, 0.01, K::NotReached, 0},
+      {"NothingMeasured", {}, 0.01, K::NoData, 0},
   };
   for (const TCrossingCase& c : cases) {
     const TCrossing crossing = FindCrossing(c.points, c.threshold);

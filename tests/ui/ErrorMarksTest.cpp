@@ -420,8 +420,8 @@ class ErrorMarksTest : public QObject {
         "BER on garbled: 0.6000",
         "Error bursts: 2, longest 1",
         "Bursts by length: 1 char: 2",
-        "Extra (not counted): 2",
-        "Wrong shift (not counted): 0",
+        "Extra (no error): 2",
+        "Wrong shift (no error): 0",
         "CER, 95 % interval: 0.0567 to 0.5098",
     };
     QTest::newRow("one of each") << "ABCDEFGHIJ" << "ABXDEGHIJQQ" << english
@@ -441,8 +441,8 @@ class ErrorMarksTest : public QObject {
                                     "BER on garbled: 0.5000",
                                     "Error bursts: 1, longest 4",
                                     "Bursts by length: 4 chars: 1",
-                                    "Extra (not counted): 0",
-                                    "Wrong shift (not counted): 0",
+                                    "Extra (no error): 0",
+                                    "Wrong shift (no error): 0",
                                     "CER, 95 % interval: 0.2152 to 0.7848",
                                 };
     QTest::newRow("lost shift, no error") << "QWERTY" << "123456" << english
@@ -454,8 +454,8 @@ class ErrorMarksTest : public QObject {
                                                  "BER on garbled: none garbled",
                                                  "Error bursts: 0",
                                                  "Bursts by length: none",
-                                                 "Extra (not counted): 0",
-                                                 "Wrong shift (not counted): 6",
+                                                 "Extra (no error): 0",
+                                                 "Wrong shift (no error): 6",
                                                  "CER, 95 % interval: 0.0000 to 0.3903",
                                              };
   }

@@ -32,10 +32,10 @@
 #include <vector>
 
 #include <varnock/DefaultText.h>
+#include <varnock/MarkStyle.h>
 
 #include "ControlIds.h"
 #include "Remote.h"
-#include "common/MarkStyle.h"
 
 using namespace varnock::win32;
 using namespace varnock::win32::test;
@@ -291,7 +291,7 @@ class TWindow {
     if (format.dwEffects & CFE_AUTOBACKCOLOR) return strike || underline ? '?' : '.';
     const TMarkKind kinds[] = {TMarkKind::Missed, TMarkKind::Garbled, TMarkKind::Extra, TMarkKind::WrongShift};
     for (const TMarkKind kind : kinds) {
-      const varnock::ui::TMarkStyle style = varnock::ui::MarkStyle(kind);
+      const varnock::TMarkStyle style = varnock::MarkStyle(kind);
       const COLORREF back = RGB(style.background.red, style.background.green, style.background.blue);
       const COLORREF text = RGB(style.foreground.red, style.foreground.green, style.foreground.blue);
       if (format.crBackColor == back && !(format.dwEffects & CFE_AUTOCOLOR) && format.crTextColor == text &&
@@ -540,8 +540,8 @@ void CompareCases(const TWindow& w, const std::string& examples, const std::stri
   Compare(w, u"ABCDEFGHIJ", u"ABXDEGHIJQQ");
   Equal("figures on the status line's tooltip", w.FiguresToolTip(),
         std::wstring(L"Missed: 1\nGarbled: 1\nGarbled by differing bits: 3 bits: 1\nBER on garbled: 0.6000\n"
-                     L"Error bursts: 2, longest 1\nBursts by length: 1 char: 2\nExtra (not counted): 2\n"
-                     L"Wrong shift (not counted): 0\nCER, 95 % interval: 0.0567 to 0.5098"));
+                     L"Error bursts: 2, longest 1\nBursts by length: 1 char: 2\nExtra (no error): 2\n"
+                     L"Wrong shift (no error): 0\nCER, 95 % interval: 0.0567 to 0.5098"));
 
   // Editing a box takes its own marks away; the other box keeps its marks.
   Compare(w, u"RYRY ABC", u"RYTY AC Q");

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstddef>
 
+#include <varnock/MarkStyle.h>
+
 namespace varnock::ui {
 namespace {
 
@@ -39,15 +41,18 @@ std::string NonZero(const Histogram& histogram, std::string_view one, std::strin
 std::vector<TFigureRow> FigureRows(const TAlignmentFigures& f, std::string_view separator) {
   const auto rate = [&](double r) { return Rate(r, separator); };
   std::vector<TFigureRow> rows;
-  rows.push_back({"Missed", Count(f.missed), TMarkKind::Missed});
-  rows.push_back({"Garbled", Count(f.garbled), TMarkKind::Garbled});
+  const auto named = [&](TMarkKind kind, std::size_t count) {
+    rows.push_back({std::string(MarkName(kind)), Count(count), kind});
+  };
+  named(TMarkKind::Missed, f.missed);
+  named(TMarkKind::Garbled, f.garbled);
   rows.push_back({"Garbled by differing bits", NonZero(f.garbledByBits, "bit", "bits"), {}});
   rows.push_back({"BER on garbled", f.garbled > 0 ? rate(f.garbledBitErrorRate) : "none garbled", {}});
   rows.push_back({"Error bursts",
                   f.bursts > 0 ? Count(f.bursts) + ", longest " + Count(f.longestBurst) : "0", {}});
   rows.push_back({"Bursts by length", NonZero(f.burstLengths, "char", "chars"), {}});
-  rows.push_back({"Extra (not counted)", Count(f.extra), TMarkKind::Extra});
-  rows.push_back({"Wrong shift (not counted)", Count(f.wrongShift), TMarkKind::WrongShift});
+  named(TMarkKind::Extra, f.extra);
+  named(TMarkKind::WrongShift, f.wrongShift);
   rows.push_back({"CER, 95 % interval", rate(f.cer95.low) + " to " + rate(f.cer95.high), {}});
   return rows;
 }

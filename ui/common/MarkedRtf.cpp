@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/MarkStyle.h"
+#include <varnock/MarkStyle.h>
 
 namespace varnock::ui {
 namespace {

@@ -9,8 +9,9 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include <varnock/MarkStyle.h>
+
 #include "MarksText.h"
-#include "common/MarkStyle.h"
 
 namespace varnock::ui {
 

@@ -25,7 +25,7 @@ namespace varnock::ui {
 // it means rather than by its colour.
 inline constexpr int MarkKindProperty = QTextFormat::UserProperty + 1;
 
-// A mark's look (common/MarkStyle.h) as a character format, which also holds its kind.
+// A mark's look (varnock/MarkStyle.h) as a character format, which also holds its kind.
 QTextCharFormat MarkFormat(TMarkKind kind);
 
 // The selections for a box's marks (in document order), built in one pass: one per run

@@ -9,7 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "common/MarkStyle.h"
+#include <varnock/MarkStyle.h>
+
 #include "common/MarkedRtf.h"
 
 namespace varnock::win32 {
@@ -21,7 +22,7 @@ using varnock::ui::TMarkRun;
 // {8CC497C0-A1DF-11CE-8098-00AA0047BE5D}, which MinGW's libuuid lacks.
 constexpr GUID IidTextDocument = {0x8CC497C0, 0xA1DF, 0x11CE, {0x80, 0x98, 0x00, 0xAA, 0x00, 0x47, 0xBE, 0x5D}};
 
-COLORREF Colour(varnock::ui::TRgb c) { return RGB(c.red, c.green, c.blue); }
+COLORREF Colour(varnock::TRgb c) { return RGB(c.red, c.green, c.blue); }
 
 // The character format of a kind of mark; TMarkKind::None is the box's own look.
 CHARFORMAT2W MarkFormat(TMarkKind kind) {
@@ -32,7 +33,7 @@ CHARFORMAT2W MarkFormat(TMarkKind kind) {
     format.dwEffects = CFE_AUTOBACKCOLOR | CFE_AUTOCOLOR;
     return format;
   }
-  const varnock::ui::TMarkStyle style = varnock::ui::MarkStyle(kind);
+  const varnock::TMarkStyle style = varnock::MarkStyle(kind);
   format.crBackColor = Colour(style.background);
   format.crTextColor = Colour(style.foreground);
   if (style.strikeOut) format.dwEffects |= CFE_STRIKEOUT;

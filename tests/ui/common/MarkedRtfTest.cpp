@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "common/MarkStyle.h"
+#include <varnock/MarkStyle.h>
+
 #include "common/MarkedRtf.h"
 
 using namespace varnock;

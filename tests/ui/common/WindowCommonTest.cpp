@@ -64,8 +64,8 @@ TEST(Comparison, SummaryMarksInRunsAndFiguresAsTheWindowsShowThem) {
   EXPECT_EQ(MarkRuns(c.receivedMarks).size(), 2u);  // the two extra Q are one run
   EXPECT_EQ(FiguresLines(c.figures),
             "Missed: 1\nGarbled: 1\nGarbled by differing bits: 3 bits: 1\nBER on garbled: 0,6000\n"
-            "Error bursts: 2, longest 1\nBursts by length: 1 char: 2\nExtra (not counted): 2\n"
-            "Wrong shift (not counted): 0\nCER, 95 % interval: 0,0567 to 0,5098");
+            "Error bursts: 2, longest 1\nBursts by length: 1 char: 2\nExtra (no error): 2\n"
+            "Wrong shift (no error): 0\nCER, 95 % interval: 0,0567 to 0,5098");
 }
 
 TEST(Comparison, WrongShiftIsMarkedWherePrintedOnly) {

@@ -1,0 +1,23 @@
+#include "report/Model.h"
+
+#include <algorithm>
+
+namespace varnock::sweep::report {
+
+const TPrintout& PrintoutOf(const TReport& report, std::size_t decoder, std::size_t recording) {
+  return report.printouts[decoder * report.recordings.size() + recording];
+}
+
+const TChannelLimit& LimitOf(const TReport& report, const std::string& channel) {
+  for (const TChannelLimit& limit : report.limits)
+    if (limit.channel == channel) return limit;
+  static const TChannelLimit none;
+  return none;
+}
+
+std::size_t NotScored(const TReport& report) {
+  return static_cast<std::size_t>(
+      std::count_if(report.printouts.begin(), report.printouts.end(), [](const TPrintout& p) { return !p.Scored(); }));
+}
+
+}  // namespace varnock::sweep::report
