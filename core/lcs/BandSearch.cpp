@@ -25,12 +25,11 @@ namespace {
 // save enough of so few words to pay for a failed guess.
 constexpr std::size_t kMinBandWords = 16;
 
-// The first band's slack, in codes either side of the straight line: a printout drifts
-// from it by its inserted minus its dropped characters, which stays within 1/64 of the
-// length for any decoder worth scoring; never less than 1024 (16 words), where a band
-// costs next to nothing anyway.
-constexpr std::int64_t kFirstSlackMin = 1024;
-constexpr std::int64_t kFirstSlackDivisor = 64;
+// The first band's slack, in codes either side of the straight line: a constant, as the
+// work must grow with the differences and not with the length. A close copy is proven by
+// it at once; for one with more differences it is a cheap probe whose pass stops early
+// and projects what the next band needs.
+constexpr std::int64_t kFirstSlack = 256;
 
 // A band whose rows feed 70 % of the words or more costs as much as the full pass.
 constexpr std::size_t kBandTooWideNumerator = 7, kBandTooWideDenominator = 10;
@@ -58,9 +57,8 @@ std::optional<std::uint64_t> SearchBands(KernelFn run, TLazyMatchTable& table,
   const std::int64_t diff = m - n;
   const std::int64_t missedAtLeast = std::max<std::int64_t>(0, n - m);
 
-  std::int64_t slack = options.firstBandSlack
-                           ? static_cast<std::int64_t>(options.firstBandSlack)
-                           : std::max<std::int64_t>(kFirstSlackMin, n / kFirstSlackDivisor);
+  std::int64_t slack = options.firstBandSlack ? static_cast<std::int64_t>(options.firstBandSlack)
+                                              : kFirstSlack;
   bool sure = false;  // the band is proven to hold the answer
   for (;;) {
     const TBand band{true, std::min<std::int64_t>(0, diff) - slack,
@@ -87,12 +85,10 @@ std::optional<std::uint64_t> SearchBands(KernelFn run, TLazyMatchTable& table,
       sure = true;
       continue;
     }
-    // Projected unmatched rows at the end: m - LCS = m - n + K.
-    const double projected = static_cast<double>(r.rowsDone - r.lcs) * static_cast<double>(m) /
-                             static_cast<double>(r.rowsDone);
-    const double guess =
-        (projected - static_cast<double>(std::max<std::int64_t>(diff, 0))) * kGuessMargin +
-        kGuessExtra;
+    // The projected unmatched rows at the end are m - LCS = m - n + K.
+    const double guess = (r.projectedDeficit - static_cast<double>(std::max<std::int64_t>(diff, 0))) *
+                             kGuessMargin +
+                         kGuessExtra;
     slack = std::max<std::int64_t>(2 * slack, static_cast<std::int64_t>(std::min(guess, 9e18)));
   }
 }
