@@ -34,6 +34,9 @@ constexpr std::int64_t kFirstSlack = 256;
 // A band whose rows feed 70 % of the words or more costs as much as the full pass.
 constexpr std::size_t kBandTooWideNumerator = 7, kBandTooWideDenominator = 10;
 
+// Rungs between a failed band and the full pass go up to this share of the length.
+constexpr std::int64_t kRungsUpToDivisor = 64;
+
 // An aborting pass trusts its projection only after this many rows, or 1/32 of them.
 constexpr std::uint64_t kAbortMinRows = 2048;
 constexpr std::uint64_t kAbortMinRowsDivisor = 32;
@@ -59,14 +62,29 @@ std::optional<std::uint64_t> SearchBands(KernelFn run, TLazyMatchTable& table,
 
   std::int64_t slack = options.firstBandSlack ? static_cast<std::int64_t>(options.firstBandSlack)
                                               : kFirstSlack;
-  bool sure = false;  // the band is proven to hold the answer
+  const auto bandOf = [&](std::int64_t s) {
+    return TBand{true, std::min<std::int64_t>(0, diff) - s, std::max<std::int64_t>(0, diff) + s};
+  };
+  const auto tooWide = [&](std::int64_t s) {
+    return !options.firstBandSlack &&
+           BandWords(bandOf(s), words) * kBandTooWideDenominator >= words * kBandTooWideNumerator;
+  };
+  bool sure = false;     // the band is proven to hold the answer
+  std::int64_t tried = 0;  // the last pass's slack
   for (;;) {
-    const TBand band{true, std::min<std::int64_t>(0, diff) - slack,
-                     std::max<std::int64_t>(0, diff) + slack};
-    if (!options.firstBandSlack &&
-        BandWords(band, words) * kBandTooWideDenominator >= words * kBandTooWideNumerator)
-      return std::nullopt;
+    if (tooWide(slack)) {
+      // Random texts come here, but so does a printout whose path strays from the
+      // straight line for long (extra codes early, dropped ones late), which fails narrow
+      // bands as random text does: climb to the full pass by fourfold rungs up to a share
+      // of the length, each of which stops after its first rows if it fails.
+      const std::int64_t top = n / kRungsUpToDivisor;
+      if (tried == 0 || tried >= top || tooWide(std::min(4 * tried, top))) return std::nullopt;
+      slack = std::min(4 * tried, top);
+      sure = false;
+    }
+    const TBand band = bandOf(slack);
     if (band.hi - band.lo >= n + m + 2) return std::nullopt;  // holds every path: no band needed
+    tried = slack;
     ++report.bandAttempts;
     TAbort abort;
     abort.allowed = !sure;

@@ -340,6 +340,12 @@ TEST(FastCount, NearCopiesCostWorkInProportionToTheirLength) {
          for (std::size_t i = 0; i < 300; ++i) garble(r, 100 + i);
          garble(r, r.size() - 100);
        }},
+      // The path strays 500 codes from the straight line nearly all the way, which a
+      // narrow band cannot tell from random text.
+      {"500 extra codes at the start, 500 dropped at the end", [](Codes& r, std::mt19937& rng) {
+         r.erase(r.end() - 1100, r.end() - 600);
+         r.insert(r.begin() + 100, 500, static_cast<std::uint8_t>(rng() % 32));
+       }},
       {"a block moved by 500 codes, one garbled near either end", [&](Codes& r, std::mt19937&) {
          const auto at = r.begin() + static_cast<std::ptrdiff_t>(r.size() / 2);
          std::rotate(at, at + 500, at + 1500);
