@@ -12,11 +12,19 @@
 // every optimal path (K <= K_s) lies in the band, so L_s is the LCS. Otherwise L_s still
 // bounds the LCS from below, and a band with s = K_s - max(0, n - m) is sure to hold it.
 //
-// The first band is a guess; a pass whose count of unmatched rows already shows that it
-// must fail (or, projected to all rows, very likely will) stops early, so texts that are
-// not alike (random ones) lose little before the full pass. None of the constants below
-// changes a result, only the time; they were tuned with varnock_bench on its `realistic`
-// inputs (2 % garbled, 1 % dropped, 3 % inserted codes) and on random ones.
+// The bands tried. The first is narrow, whatever the length: a pass feeds each row
+// about (|m - n| + 2s) / 64 words, so a close copy must not pay for a slack that grows
+// with the length (that made the count quadratic). A pass whose count of unmatched rows
+// shows, after its first rows, that it must fail (or, projected to all rows, very likely
+// will) stops early and its projection sets the next slack; one that ends without the
+// proof gives a slack sure to hold the answer. Where the next band would be as dear as
+// the full pass, fourfold rungs up to a 64th of the length come first (a path that strays
+// further from the straight line takes the full pass, as random text does). So the slacks
+// follow the differences (K and the drift from the straight line), not the length,
+// random texts lose only the rungs' first rows before the full pass, and the result is
+// the proven one in every case. None of the constants below changes a result, only the
+// time; they were tuned with varnock_bench on its `realistic` inputs (2 % garbled, 1 %
+// dropped, 3 % inserted codes), on random ones and on long near copies (NearCopy).
 
 namespace varnock::lcs {
 namespace {
@@ -37,7 +45,7 @@ constexpr std::size_t kBandTooWideNumerator = 7, kBandTooWideDenominator = 10;
 // Rungs between a failed band and the full pass go up to this share of the length.
 constexpr std::int64_t kRungsUpToDivisor = 64;
 
-// An aborting pass trusts its projection only after this many rows, or 1/32 of them.
+// A pass may stop early only after this many rows, or 1/32 of them.
 constexpr std::uint64_t kAbortMinRows = 2048;
 constexpr std::uint64_t kAbortMinRowsDivisor = 32;
 

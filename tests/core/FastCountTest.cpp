@@ -379,6 +379,30 @@ TEST(FastCount, NearCopiesCostWorkInProportionToTheirLength) {
   }
 }
 
+// Damage early in a long copy is not taken for the rate of the whole text: the search
+// costs no more than two passes of the narrowest band that proves the count.
+TEST(FastCount, EarlyDamageDoesNotWidenTheBands) {
+  std::mt19937 rng(43);
+  const auto e = RandomCodes(std::size_t{1} << 20, 32, rng);
+  auto r = e;
+  for (std::size_t i = 100; i < 700; ++i) r[i] = static_cast<std::uint8_t>((r[i] + 1 + rng() % 31) % 32);
+  r[r.size() - 100] ^= 1;
+  lcs::TOptions o;
+  o.maxThreads = 1;
+  lcs::TReport report;
+  const std::size_t lcs = lcs::Length(e, r, o, &report);
+  EXPECT_TRUE(report.banded);
+  EXPECT_GT(report.bandAttempts, 1u);  // the first band is too narrow
+  // Equal lengths: a band of slack n - LCS is sure to hold the answer (BandSearch.cpp).
+  lcs::TOptions proving = o;
+  proving.firstBandSlack = e.size() - lcs;
+  lcs::TReport once;
+  EXPECT_EQ(lcs::Length(e, r, proving, &once), lcs);
+  EXPECT_EQ(once.bandAttempts, 1u);
+  EXPECT_LE(report.wordSteps, 2 * once.wordSteps)
+      << "the search fed " << report.wordSteps << " words, one proving pass " << once.wordSteps;
+}
+
 TEST(FastCount, ReportsWhatItDid) {
   std::mt19937 rng(11);
   const auto e = RandomCodes(20000, 32, rng);
