@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "lcs/ThreadPolicy.h"
@@ -16,18 +17,41 @@ namespace {
 constexpr std::size_t kOneThreadChunkSteps = std::size_t{1} << 17;
 constexpr std::size_t kTwoThreadChunkSteps = std::size_t{1} << 16;
 
-// True when the pass should stop: it must fail, or projected to all rows it fails by
-// a clear margin (a quarter more deficit than allowed).
-bool ShouldAbort(const TAbort& abort, std::uint64_t rowsDone, std::uint64_t carries,
-                 std::uint64_t rows) {
-  if (!abort.allowed) return false;
-  const std::uint64_t deficit = rowsDone - carries;
-  if (deficit > abort.deficit) return true;
-  if (rowsDone < abort.minRows) return false;
-  // deficit * rows / rowsDone > 1.25 * abort.deficit, in floating point (no overflow).
-  return static_cast<double>(deficit) * static_cast<double>(rows) >
-         1.25 * static_cast<double>(abort.deficit) * static_cast<double>(rowsDone);
-}
+// Whether a banded pass should give up, from its deficit (rows fed minus carries) at the
+// checks between its chunks of rows. The deficit never falls, so past abort.deficit the
+// pass must fail; projected to all rows, it likely will when it exceeds abort.deficit by a
+// quarter. Neither is decided before abort.minRows rows. The projection goes on at the
+// lower of two rates, the pass's so far and the one since a mark a quarter to half of the
+// rows back, so that a burst of errors early on is not taken for the rate of the whole
+// text (the next band, guessed from the projection, would be far too wide).
+class TDeficitWatch {
+ public:
+  TDeficitWatch(const TAbort& abort, std::uint64_t rows) : abort_(abort), rows_(rows) {}
+
+  bool ShouldStop(std::uint64_t rowsDone, std::uint64_t carries) {
+    if (!abort_.allowed || rowsDone == 0) return false;
+    const TPoint now{rowsDone, rowsDone - carries};
+    if (next_.rows <= rowsDone / 2) mark_ = std::exchange(next_, now);
+    if (rowsDone < abort_.minRows) return false;
+    const auto rate = [&](const TPoint& from) {
+      return static_cast<double>(now.deficit - from.deficit) / static_cast<double>(now.rows - from.rows);
+    };
+    projected_ = static_cast<double>(now.deficit) +
+                 std::min(rate(TPoint{}), rate(mark_)) * static_cast<double>(rows_ - rowsDone);
+    return now.deficit > abort_.deficit || projected_ > 1.25 * static_cast<double>(abort_.deficit);
+  }
+
+  double projected() const { return projected_; }
+
+ private:
+  struct TPoint {
+    std::uint64_t rows = 0, deficit = 0;
+  };
+  const TAbort& abort_;
+  std::uint64_t rows_;
+  TPoint mark_, next_;  // next_ becomes the mark once the pass has fed twice its rows
+  double projected_ = 0;
+};
 
 KernelArgs BandArgs(TMatchTable& table, std::span<const std::uint8_t> rows, const TBand& band) {
   KernelArgs a = table.Args(rows);
@@ -42,18 +66,21 @@ TPassResult RunOneThread(KernelFn run, TMatchTable& table, std::span<const std::
   TPassResult result;
   KernelArgs a = BandArgs(table, rows, band);
   const std::size_t perRow = std::max<std::size_t>(BandWords(band, table.words()), 1);
-  const std::size_t chunk = abort.allowed
-                                ? std::clamp<std::size_t>(kOneThreadChunkSteps / perRow, 64, 4096)
-                                : rows.size();
+  // At least four checks before the pass may stop, so that the watch has its mark.
+  const std::size_t chunk =
+      abort.allowed ? std::min(std::clamp<std::size_t>(kOneThreadChunkSteps / perRow, 64, 4096),
+                               std::max<std::size_t>(abort.minRows / 4, 64))
+                    : rows.size();
+  TDeficitWatch watch(abort, rows.size());
   for (std::size_t begin = 0; begin < rows.size(); begin += chunk) {
     a.rowBegin = begin;
     a.rowEnd = std::min(rows.size(), begin + chunk);
     const KernelResult r = run(a);
     result.lcs += r.carries;
     result.wordSteps += r.wordSteps;
-    result.rowsDone = a.rowEnd;
-    if (a.rowEnd < rows.size() && ShouldAbort(abort, result.rowsDone, result.lcs, rows.size())) {
+    if (a.rowEnd < rows.size() && watch.ShouldStop(a.rowEnd, result.lcs)) {
       result.aborted = true;
+      result.projectedDeficit = watch.projected();
       break;
     }
   }
@@ -106,6 +133,7 @@ TPassResult RunTwoThreads(KernelFn run, TMatchTable& table, std::span<const std:
 
   TPassResult result;
   result.threads = 2;
+  TDeficitWatch watch(abort, m);
   KernelArgs a = BandArgs(table, rows, band);
   a.carryIn = carries.data();
   for (std::size_t epoch = 0; epoch < m && !result.aborted; epoch += epochRows) {
@@ -118,10 +146,10 @@ TPassResult RunTwoThreads(KernelFn run, TMatchTable& table, std::span<const std:
       const KernelResult r = run(a);
       result.lcs += r.carries;
       result.wordSteps += r.wordSteps;
-      result.rowsDone = a.rowEnd;
       upperDone.Publish(a.rowEnd);
-      if (a.rowEnd < m && ShouldAbort(abort, result.rowsDone, result.lcs, m)) {
+      if (a.rowEnd < m && watch.ShouldStop(a.rowEnd, result.lcs)) {
         result.aborted = true;
+        result.projectedDeficit = watch.projected();
         upperDone.Stop();
         lowerDone.Stop();
         break;

@@ -24,13 +24,13 @@ std::size_t BandWords(const TBand& band, std::size_t words);
 struct TAbort {
   bool allowed = false;
   std::uint64_t deficit = 0;  // certain failure once rows fed - carries exceed this
-  std::uint64_t minRows = 0;  // rows before a projection is trusted
+  std::uint64_t minRows = 0;  // rows fed before the pass may give up
 };
 
 struct TPassResult {
   std::uint64_t lcs = 0;  // carries out of the top: the LCS, or a lower bound in a band
   bool aborted = false;
-  std::uint64_t rowsDone = 0;
+  double projectedDeficit = 0;  // when aborted: rows - carries expected after all rows
   std::uint64_t wordSteps = 0;
   unsigned threads = 1;
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -305,6 +306,101 @@ TEST(FastCount, TwoThreadsAgree) {
             << lcs::KernelName(kernel) << " random";
       }
   }
+}
+
+// A long copy with a fixed number of differences costs work in proportion to its length:
+// the word steps per row do not grow from 2^16 to 2^20 codes, wherever the differences
+// lie (a band as wide as a share of the length makes them grow about as the length).
+// They may differ by a small factor with where the passes' checks fall against a burst
+// of damage. Counted, not timed; at 2^16 the count is held against the full pass.
+TEST(FastCount, NearCopiesCostWorkInProportionToTheirLength) {
+  using Codes = std::vector<std::uint8_t>;
+  const auto garble = [](Codes& r, std::size_t at) { r[at] = static_cast<std::uint8_t>((r[at] + 1) % 32); };
+  struct Case {
+    const char* name;
+    std::function<void(Codes&, std::mt19937&)> edit;
+  };
+  const Case cases[] = {
+      {"10 garbled codes", [&](Codes& r, std::mt19937&) {
+         for (std::size_t k = 1; k <= 10; ++k) garble(r, r.size() * k / 11);
+       }},
+      {"10 cuts", [](Codes& r, std::mt19937& rng) {
+         for (std::size_t k = 10; k >= 1; --k) {
+           const auto at = r.begin() + static_cast<std::ptrdiff_t>(r.size() * k / 11);
+           r.erase(at, at + 1 + rng() % 100);
+         }
+       }},
+      {"10 runs of extra codes", [](Codes& r, std::mt19937& rng) {
+         for (std::size_t k = 10; k >= 1; --k)
+           r.insert(r.begin() + static_cast<std::ptrdiff_t>(r.size() * k / 11), 1 + rng() % 100,
+                    static_cast<std::uint8_t>(rng() % 32));
+       }},
+      // All the damage early on: a pass that projects it onto the rest overshoots.
+      {"300 garbled in a row near the start, one near the end", [&](Codes& r, std::mt19937&) {
+         for (std::size_t i = 0; i < 300; ++i) garble(r, 100 + i);
+         garble(r, r.size() - 100);
+       }},
+      // The path strays 500 codes from the straight line nearly all the way, which a
+      // narrow band cannot tell from random text.
+      {"500 extra codes at the start, 500 dropped at the end", [](Codes& r, std::mt19937& rng) {
+         r.erase(r.end() - 1100, r.end() - 600);
+         r.insert(r.begin() + 100, 500, static_cast<std::uint8_t>(rng() % 32));
+       }},
+      {"a block moved by 500 codes, one garbled near either end", [&](Codes& r, std::mt19937&) {
+         const auto at = r.begin() + static_cast<std::ptrdiff_t>(r.size() / 2);
+         std::rotate(at, at + 500, at + 1500);
+         garble(r, 100);
+         garble(r, r.size() - 100);
+       }},
+  };
+  std::mt19937 rng(41);
+  for (const Case& c : cases) {
+    double perRow[2] = {};
+    for (int big : {0, 1}) {
+      const std::size_t n = std::size_t{1} << (big ? 20 : 16);
+      const Codes e = RandomCodes(n, 32, rng);
+      Codes r = e;
+      c.edit(r, rng);
+      lcs::TOptions o;
+      o.maxThreads = 1;
+      lcs::TReport report;
+      const std::size_t lcs = lcs::Length(e, r, o, &report);
+      EXPECT_TRUE(report.banded) << c.name << ", n " << n;
+      perRow[big] = static_cast<double>(report.wordSteps) / static_cast<double>(r.size());
+      if (!big) {
+        lcs::TOptions full = o;
+        full.band = false;
+        EXPECT_EQ(lcs, lcs::Length(e, r, full)) << c.name;
+      }
+    }
+    EXPECT_LT(perRow[1], 2.5 * perRow[0])
+        << c.name << ": word steps per row " << perRow[0] << " at 2^16 codes, " << perRow[1]
+        << " at 2^20";
+  }
+}
+
+// Damage early in a long copy is not taken for the rate of the whole text: the search
+// costs no more than two passes of the narrowest band that proves the count.
+TEST(FastCount, EarlyDamageDoesNotWidenTheBands) {
+  std::mt19937 rng(43);
+  const auto e = RandomCodes(std::size_t{1} << 20, 32, rng);
+  auto r = e;
+  for (std::size_t i = 100; i < 700; ++i) r[i] = static_cast<std::uint8_t>((r[i] + 1 + rng() % 31) % 32);
+  r[r.size() - 100] ^= 1;
+  lcs::TOptions o;
+  o.maxThreads = 1;
+  lcs::TReport report;
+  const std::size_t lcs = lcs::Length(e, r, o, &report);
+  EXPECT_TRUE(report.banded);
+  EXPECT_GT(report.bandAttempts, 1u);  // the first band is too narrow
+  // Equal lengths: a band of slack n - LCS is sure to hold the answer (BandSearch.cpp).
+  lcs::TOptions proving = o;
+  proving.firstBandSlack = e.size() - lcs;
+  lcs::TReport once;
+  EXPECT_EQ(lcs::Length(e, r, proving, &once), lcs);
+  EXPECT_EQ(once.bandAttempts, 1u);
+  EXPECT_LE(report.wordSteps, 2 * once.wordSteps)
+      << "the search fed " << report.wordSteps << " words, one proving pass " << once.wordSteps;
 }
 
 TEST(FastCount, ReportsWhatItDid) {
