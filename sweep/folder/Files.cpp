@@ -19,9 +19,9 @@ namespace {
 // the file begun then removed.
 std::optional<std::string> WriteProblem(const fs::path& path, const std::string& bytes) {
   const auto reason = [] { return std::string(std::strerror(errno != 0 ? errno : EIO)); };
-  // A fresh partial file, not one an earlier run left open in a process that still writes.
+  // A fresh file, not one an earlier run left open in a process that still writes.
   std::error_code gone;
-  fs::remove(partial, gone);
+  fs::remove(path, gone);
   errno = 0;
   std::FILE* file = platform::OpenFile(path, "wb");
   if (!file) return reason();
