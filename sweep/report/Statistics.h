@@ -68,7 +68,7 @@ TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold);
 // shuffles that differ by d, whose matches differ by d at most. A printer of random
 // letters, of any frequencies and at any rate, prints in an order that owes the text
 // nothing, any order as likely as a shuffle: it matches about as many as the shuffles'
-// mean, and more than two standard deviations above it on a few recordings in a hundred.
+// mean, and more than two standard deviations above it on about one recording in twenty.
 struct TChanceSettings {
   unsigned shuffles = 20;
   double deviations = 2;
