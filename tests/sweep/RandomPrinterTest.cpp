@@ -114,6 +114,9 @@ TEST(RandomPrinter, IsNeverCalledBetterThanNothingNorThanARealDecoder) {
   EXPECT_EQ(sparse[0]["verdict"], "a fewer errors but not beyond chance") << sparse[0].dump();
   EXPECT_LT(sparse[0]["with_extra_interval"]["high"].get<double>(), 0.0);
   EXPECT_GT(sparse[0]["with_chance_interval"]["high"].get<double>(), 0.0);
+  const test::TRun terminal = test::RunSweep({"report", sweep.string(), "--compare", "any0.3,empty"});
+  EXPECT_NE(terminal.out.find("\nawgn: any0.3 fewer errors but not beyond chance at -20"), std::string::npos)
+      << terminal.out;
 }
 
 }  // namespace
