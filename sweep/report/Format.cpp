@@ -43,8 +43,10 @@ std::string MethodText() {
          " resamples of the recordings with replacement (xoshiro256** started at seed " +
          std::to_string(bootstrap.seed) +
          " for every row, so a report is the same on every run). A decoder is better where the "
-         "whole interval lies on its side of 0 and so does that of the difference with its extra "
-         "printed characters counted as errors too (else it has fewer errors but more extra); where "
+         "whole interval lies on its side of 0 and so do those of the difference with its extra "
+         "printed characters counted as errors too (else it has fewer errors but more extra) and of "
+         "the difference with the matches chance would give its printouts counted as errors too "
+         "(else it has fewer errors but not beyond chance); where "
          "the interval holds 0, or with one recording, the data cannot tell. With few recordings per SNR the bootstrap interval is too narrow: "
          "give several seeds.";
 }
@@ -76,6 +78,10 @@ std::string SignedRate(double value) {
   return plus += text;
 }
 
+std::string SignedInterval(const std::optional<TInterval>& interval) {
+  return interval ? SignedRate(interval->low) + " to " + SignedRate(interval->high) : "one recording";
+}
+
 std::string CrossingText(const TCrossing& crossing, const TCurve& curve) {
   switch (crossing.kind) {
     case TCrossing::TKind::Crossed: return Fixed(crossing.snrDb, 1) + " dB";
@@ -97,6 +103,8 @@ std::string VerdictText(TVerdict verdict, const TReport& report) {
     case TVerdict::CannotTell: return "cannot tell";
     case TVerdict::AFewerErrorsMoreExtra: return report.decoders[c.a] + " fewer errors but more extra";
     case TVerdict::BFewerErrorsMoreExtra: return report.decoders[c.b] + " fewer errors but more extra";
+    case TVerdict::AFewerErrorsNotBeyondChance: return report.decoders[c.a] + " fewer errors but not beyond chance";
+    case TVerdict::BFewerErrorsNotBeyondChance: return report.decoders[c.b] + " fewer errors but not beyond chance";
   }
   return "";
 }
@@ -131,19 +139,32 @@ std::string DistanceRuleText() {
 }
 
 std::string VerdictRuleText() {
+  const TChanceSettings chance;
   return "A decoder is called better only when its CER is lower and it is still lower with every extra "
-         "printed character counted as an error too (CER + extra per sent character), each 95 % bootstrap "
-         "interval of the difference wholly on its side of 0: a decoder cannot win by printing more. Where "
-         "only its CER is lower, the verdict says \"fewer errors but more extra\". The count itself still "
-         "charges nothing for extra characters.";
+         "printed character counted as an error too (CER + extra per sent character) and with every match "
+         "that chance would give its printout counted as an error too (CER + chance matches per sent "
+         "character; a printout's chance matches are the mean plus " +
+         ShortNumber(chance.deviations) + " standard deviations of what " + std::to_string(chance.shuffles) +
+         " shuffles of its own characters match), each 95 % bootstrap interval of the difference wholly on "
+         "its side of 0. So a decoder cannot win by printing more, nor by letters that line up by chance: "
+         "a printer of random letters, at any rate and with any frequencies, matches about the shuffles' "
+         "mean, so it is not called better than a decoder that prints nothing nor than one whose printouts "
+         "carry more of the text than chance. Where only its CER is lower, the verdict says \"fewer errors "
+         "but more extra\", or \"fewer errors but not beyond chance\" where it passes with the extra "
+         "characters but not with chance. The count itself still charges nothing for extra characters.";
 }
 
 std::string VerdictSummary(const TComparison& comparison, const std::string& channel, const TReport& report) {
   std::vector<const TComparisonRow*> rows;
   for (const TComparisonRow& row : comparison.rows)
     if (row.channel == channel) rows.push_back(&row);
-  const TVerdict order[] = {TVerdict::ABetter, TVerdict::BBetter, TVerdict::AFewerErrorsMoreExtra,
-                            TVerdict::BFewerErrorsMoreExtra, TVerdict::CannotTell};
+  const TVerdict order[] = {TVerdict::ABetter,
+                            TVerdict::BBetter,
+                            TVerdict::AFewerErrorsMoreExtra,
+                            TVerdict::BFewerErrorsMoreExtra,
+                            TVerdict::AFewerErrorsNotBeyondChance,
+                            TVerdict::BFewerErrorsNotBeyondChance,
+                            TVerdict::CannotTell};
   std::vector<std::string> parts;
   for (const TVerdict verdict : order) {
     std::vector<std::string> ranges;

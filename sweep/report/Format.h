@@ -34,11 +34,15 @@ std::string SnrText(std::optional<double> snrDb);
 // A signed CER difference with four decimals: "+0.0125", "-0.0030", "0.0000".
 std::string SignedRate(double value);
 
+// The interval of such a difference, "-0.3412 to -0.2863", or "one recording" without one.
+std::string SignedInterval(const std::optional<TInterval>& interval);
+
 // "-3.2 dB", "not reached", "below -15 dB" (at or below the level at every SNR), "below
 // at every point" (clean recordings only, all at or below it) or "no data".
 std::string CrossingText(const TCrossing& crossing, const TCurve& curve);
 
-// "minimodem better", "cannot tell", "minimodem fewer errors but more extra".
+// "minimodem better", "cannot tell", "minimodem fewer errors but more extra",
+// "minimodem fewer errors but not beyond chance".
 std::string VerdictText(TVerdict verdict, const TReport& report);
 
 // Extra printed characters per sent character: "0.0843", "0", "1024.3".

@@ -231,23 +231,20 @@ void PairedComparison(const TReport& report, std::string& page) {
   if (c.rows.empty()) return;  // the summaries say no recording was printed by both
   page += "<table>\n" +
           Header({"Channel", "SNR", "Recordings", "CER A", "CER B", "A &minus; B", "95 % interval", "Verdict",
-                  "Extra/sent A", "Extra/sent B", "With extra: A &minus; B", "95 % interval"},
+                  "Extra/sent A", "Extra/sent B", "With extra: A &minus; B", "95 % interval",
+                  "With chance: A &minus; B", "95 % interval"},
                  1);
   for (const TComparisonRow& row : c.rows) {
     const TPairedResult& r = row.result;
-    const std::string interval =
-        r.interval ? SignedRate(r.interval->low) + " to " + SignedRate(r.interval->high) : "one recording";
     page += "<tr>" + Cell(ChannelName(row.channel), true) + Cell(SnrText(row.snrDb)) +
             Cell(std::to_string(r.recordings)) + Cell(RateText(r.cerA)) + Cell(RateText(r.cerB)) +
-            Cell(SignedRate(r.difference)) + Cell(interval) +
+            Cell(SignedRate(r.difference)) + Cell(SignedInterval(r.interval)) +
             (r.verdict != TVerdict::ABetter && r.verdict != TVerdict::BBetter ? "<td class=\"l\">"
                                                : "<td class=\"l better\">") +
             Escaped(VerdictText(r.verdict, report)) + "</td>" + Cell(ExtraText(r.extraA)) +
             Cell(ExtraText(r.extraB)) + Cell(SignedRate(r.withExtraDifference)) +
-            Cell(r.withExtraInterval ? SignedRate(r.withExtraInterval->low) + " to " +
-                                           SignedRate(r.withExtraInterval->high)
-                                     : "one recording") +
-            "</tr>\n";
+            Cell(SignedInterval(r.withExtraInterval)) + Cell(SignedRate(r.withChanceDifference)) +
+            Cell(SignedInterval(r.withChanceInterval)) + "</tr>\n";
   }
   page += "</table>\n";
 }

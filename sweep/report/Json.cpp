@@ -40,6 +40,7 @@ TJson Printout(const TReport& report, const TPrintout& p) {
   j["problem"] = p.problem.empty() ? TJson() : TJson(p.problem);
   j["extra_per_sent"] = Optional(ExtraPerSent(p, r));
   j["extra_per_minute"] = Optional(ExtraPerMinute(p, r));
+  j["chance"] = p.Scored() && !r.NoSignal() ? TJson(static_cast<float>(p.chance)) : TJson();
   return j;
 }
 
@@ -102,7 +103,9 @@ TJson Comparison(const TReport& report) {
                           : r.verdict == TVerdict::BBetter               ? "b"
                           : r.verdict == TVerdict::AFewerErrorsMoreExtra ? "a fewer errors but more extra"
                           : r.verdict == TVerdict::BFewerErrorsMoreExtra ? "b fewer errors but more extra"
-                                                                         : "cannot tell";
+                          : r.verdict == TVerdict::AFewerErrorsNotBeyondChance ? "a fewer errors but not beyond chance"
+                          : r.verdict == TVerdict::BFewerErrorsNotBeyondChance ? "b fewer errors but not beyond chance"
+                                                                               : "cannot tell";
     rows.push_back({{"channel", row.channel},
                     {"snr_db", Optional(row.snrDb)},
                     {"recordings", r.recordings},
@@ -114,7 +117,11 @@ TJson Comparison(const TReport& report) {
                     {"extra_per_sent_a", static_cast<float>(r.extraA)},
                     {"extra_per_sent_b", static_cast<float>(r.extraB)},
                     {"with_extra_difference", static_cast<float>(r.withExtraDifference)},
-                    {"with_extra_interval", r.withExtraInterval ? Interval(*r.withExtraInterval) : TJson()}});
+                    {"with_extra_interval", r.withExtraInterval ? Interval(*r.withExtraInterval) : TJson()},
+                    {"chance_per_sent_a", static_cast<float>(r.chanceA)},
+                    {"chance_per_sent_b", static_cast<float>(r.chanceB)},
+                    {"with_chance_difference", static_cast<float>(r.withChanceDifference)},
+                    {"with_chance_interval", r.withChanceInterval ? Interval(*r.withChanceInterval) : TJson()}});
   }
   TJson summary = TJson::array();
   for (const std::string& channel : report.channels) summary.push_back(VerdictSummary(c, channel, report));

@@ -11,6 +11,7 @@
 #include "folder/Inside.h"
 #include "folder/Layout.h"
 #include "platform/Platform.h"
+#include "report/Statistics.h"
 #include "varnock/Comparison.h"
 #include "varnock/EncodedText.h"
 #include "varnock/Text.h"
@@ -53,6 +54,7 @@ void Score(const fs::path& dir, const std::string& decoder, const TRecording& re
   p.rates = c.score.rates;
   p.extra = c.figures->extra;
   p.unknown = c.figures->unknown;
+  p.chance = ChanceMatches(sent.codes, received.codes);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct TPrintout {
   TRates rates;
   std::size_t extra = 0;      // printed characters that stand for no sent one (free)
   std::size_t unknown = 0;    // printed characters without a Baudot code
+  double chance = 0;          // sent characters its own codes would match by chance (ChanceMatches)
   std::optional<double> seconds;  // the decode's wall time, from its record
   bool byIdeal = false;           // its record names the built-in ideal detector
 

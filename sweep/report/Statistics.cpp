@@ -1,11 +1,13 @@
 #include "report/Statistics.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
 
 #include "common/Random.h"
+#include "varnock/ErrorCount.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -24,7 +26,42 @@ std::size_t Index(std::uint64_t draw, std::size_t count) {
   return static_cast<std::size_t>(((draw >> 32) * static_cast<std::uint64_t>(count)) >> 32);
 }
 
+// The 2.5th and 97.5th percentiles of `values` (sorted here): 2.5 % of them, rounded up,
+// lie at or below the low end.
+TInterval Percentiles95(std::vector<double>& values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t tail = std::max<std::size_t>((values.size() * 25 + 999) / 1000, 1) - 1;
+  return {values[tail], values[values.size() - 1 - tail]};
+}
+
 }  // namespace
+
+double ChanceMatches(const TByteArray& sent, const TByteArray& printed, const TChanceSettings& settings) {
+  if (sent.empty() || printed.empty() || settings.shuffles < 2) return 0;
+  std::array<std::size_t, 256> count{};
+  for (const std::uint8_t code : printed) ++count[code];
+  std::vector<std::pair<std::uint64_t, std::uint8_t>> keyed;  // (key, code)
+  keyed.reserve(printed.size());
+  TByteArray shuffled(printed.size());
+  double sum = 0, sumOfSquares = 0;
+  for (unsigned s = 0; s < settings.shuffles; ++s) {
+    keyed.clear();
+    for (std::size_t code = 0; code < count.size(); ++code) {
+      if (count[code] == 0) continue;
+      // The j-th occurrence of a code always draws the same key, whatever else was printed.
+      TXoshiro256 keys(settings.seed * 0x9E3779B97F4A7C15u + (std::uint64_t{s} << 8 | code));
+      for (std::size_t j = 0; j < count[code]; ++j) keyed.emplace_back(keys.Next(), static_cast<std::uint8_t>(code));
+    }
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t k = 0; k < keyed.size(); ++k) shuffled[k] = keyed[k].second;
+    const double matches = static_cast<double>(sent.size() - static_cast<std::size_t>(CountErrors(sent, shuffled, 0)));
+    sum += matches;
+    sumOfSquares += matches * matches;
+  }
+  const double k = settings.shuffles, mean = sum / k;
+  const double variance = std::max(0.0, (sumOfSquares - k * mean * mean) / (k - 1));
+  return mean + settings.deviations * std::sqrt(variance);
+}
 
 TPooled Pool(std::span<const TCounts> recordings) {
   TPooled pooled;
@@ -56,51 +93,61 @@ TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold) {
 TPairedResult ComparePaired(std::span<const TPair> recordings, const TBootstrapSettings& settings) {
   TPairedResult result;
   result.recordings = recordings.size();
-  std::size_t chars = 0;
-  std::int64_t errorsA = 0, errorsB = 0, extraA = 0, extraB = 0;
+  TPair sum;
   for (const TPair& p : recordings) {
-    chars += p.chars;
-    errorsA += p.errorsA;
-    errorsB += p.errorsB;
-    extraA += p.extraA;
-    extraB += p.extraB;
+    sum.chars += p.chars;
+    sum.errorsA += p.errorsA;
+    sum.errorsB += p.errorsB;
+    sum.extraA += p.extraA;
+    sum.extraB += p.extraB;
+    sum.chanceA += p.chanceA;
+    sum.chanceB += p.chanceB;
   }
-  if (chars == 0) return result;
-  const double n = static_cast<double>(chars);
-  result.cerA = static_cast<double>(errorsA) / n;
-  result.cerB = static_cast<double>(errorsB) / n;
-  result.difference = static_cast<double>(errorsA - errorsB) / n;
-  result.extraA = static_cast<double>(extraA) / n;
-  result.extraB = static_cast<double>(extraB) / n;
-  result.withExtraDifference = static_cast<double>(errorsA + extraA - errorsB - extraB) / n;
+  if (sum.chars == 0) return result;
+  const double n = static_cast<double>(sum.chars);
+  result.cerA = static_cast<double>(sum.errorsA) / n;
+  result.cerB = static_cast<double>(sum.errorsB) / n;
+  result.difference = static_cast<double>(sum.errorsA - sum.errorsB) / n;
+  result.extraA = static_cast<double>(sum.extraA) / n;
+  result.extraB = static_cast<double>(sum.extraB) / n;
+  result.withExtraDifference = static_cast<double>(sum.errorsA + sum.extraA - sum.errorsB - sum.extraB) / n;
+  result.chanceA = sum.chanceA / n;
+  result.chanceB = sum.chanceB / n;
+  result.withChanceDifference = (static_cast<double>(sum.errorsA - sum.errorsB) + sum.chanceA - sum.chanceB) / n;
   if (recordings.size() < 2 || settings.resamples == 0) return result;
   if (recordings.size() > 0xFFFFFFFFu) throw std::length_error("too many recordings to resample");
 
   TXoshiro256 generator(settings.seed);
-  std::vector<double> differences(settings.resamples), withExtra(settings.resamples);
+  std::vector<double> differences(settings.resamples), withExtra(settings.resamples), withChance(settings.resamples);
   for (std::size_t r = 0; r < differences.size(); ++r) {
     std::size_t sumChars = 0;
     std::int64_t sumDifference = 0, sumExtraDifference = 0;
+    double sumChanceDifference = 0;
     for (std::size_t k = 0; k < recordings.size(); ++k) {
       const TPair& p = recordings[Index(generator.Next(), recordings.size())];
       sumChars += p.chars;
       sumDifference += p.errorsA - p.errorsB;
       sumExtraDifference += p.extraA - p.extraB;
+      sumChanceDifference += p.chanceA - p.chanceB;
     }
     const double n = static_cast<double>(sumChars);
-    differences[r] = sumChars == 0 ? 0.0 : static_cast<double>(sumDifference) / n;
-    withExtra[r] = sumChars == 0 ? 0.0 : static_cast<double>(sumDifference + sumExtraDifference) / n;
+    const auto rate = [&](double count) { return sumChars == 0 ? 0.0 : count / n; };
+    differences[r] = rate(static_cast<double>(sumDifference));
+    withExtra[r] = rate(static_cast<double>(sumDifference + sumExtraDifference));
+    withChance[r] = rate(static_cast<double>(sumDifference) + sumChanceDifference);
   }
-  std::sort(differences.begin(), differences.end());
-  std::sort(withExtra.begin(), withExtra.end());
-  // 2.5 % of the resamples, rounded up, lie at or below the low end.
-  const std::size_t tail = std::max<std::size_t>((std::size_t{settings.resamples} * 25 + 999) / 1000, 1) - 1;
-  result.interval = TInterval{differences[tail], differences[differences.size() - 1 - tail]};
-  result.withExtraInterval = TInterval{withExtra[tail], withExtra[withExtra.size() - 1 - tail]};
+  result.interval = Percentiles95(differences);
+  result.withExtraInterval = Percentiles95(withExtra);
+  result.withChanceInterval = Percentiles95(withChance);
+  // The CER decides the side; then extra printing, then chance, can each hold the winner back.
   if (result.interval->high < 0)
-    result.verdict = result.withExtraInterval->high < 0 ? TVerdict::ABetter : TVerdict::AFewerErrorsMoreExtra;
+    result.verdict = result.withExtraInterval->high >= 0    ? TVerdict::AFewerErrorsMoreExtra
+                     : result.withChanceInterval->high >= 0 ? TVerdict::AFewerErrorsNotBeyondChance
+                                                            : TVerdict::ABetter;
   else if (result.interval->low > 0)
-    result.verdict = result.withExtraInterval->low > 0 ? TVerdict::BBetter : TVerdict::BFewerErrorsMoreExtra;
+    result.verdict = result.withExtraInterval->low <= 0    ? TVerdict::BFewerErrorsMoreExtra
+                     : result.withChanceInterval->low <= 0 ? TVerdict::BFewerErrorsNotBeyondChance
+                                                           : TVerdict::BBetter;
   return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The sweep report's statistics, apart from files and formats: CER points pooled over
 // recordings with their Wilson intervals, the SNR where a curve falls through a given CER,
-// and the paired bootstrap comparison of two decoders over the same recordings.
+// the matches a printout would make by chance, and the paired bootstrap comparison of two
+// decoders over the same recordings.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <span>
 
 #include "varnock/AlignmentFigures.h"
+#include "varnock/BaudotTable.h"
 
 namespace varnock::sweep::report {
 
@@ -58,14 +60,34 @@ struct TCrossing {
 // over that point's characters. `points` are in increasing SNR.
 TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold);
 
-// Two decoders' errors on one recording (the same characters sent to both), and the
-// characters each printed that stand for no sent one.
+// How many sent characters a printout would match by chance: what shuffles of its own
+// codes match (sent size minus the count), their mean plus `deviations` standard deviations
+// (of the sample). A shuffle puts the codes in the order of keys from xoshiro256**, the
+// j-th occurrence of a code taking the j-th key of a stream of that code and shuffle
+// (started from `seed`, the same for every printout): a shuffle depends on how many of each
+// code were printed, not on their order, and printouts that differ by d characters have
+// shuffles that differ by d, whose matches differ by d at most. A printer of random
+// letters, of any frequencies and at any rate, prints in an order that owes the text
+// nothing, any order as likely as a shuffle: it matches about as many as the shuffles'
+// mean, and more than two standard deviations above it on about one recording in twenty.
+struct TChanceSettings {
+  unsigned shuffles = 20;
+  double deviations = 2;
+  std::uint64_t seed = 1;
+};
+double ChanceMatches(const TByteArray& sent, const TByteArray& printed, const TChanceSettings& settings = {});
+
+// Two decoders' errors on one recording (the same characters sent to both), the
+// characters each printed that stand for no sent one, and the matches each printout
+// would make by chance (ChanceMatches).
 struct TPair {
   std::size_t chars = 0;
   std::int64_t errorsA = 0;
   std::int64_t errorsB = 0;
   std::int64_t extraA = 0;
   std::int64_t extraB = 0;
+  double chanceA = 0;
+  double chanceB = 0;
 };
 
 // How the bootstrap draws. The generator is the sweep's xoshiro256** (sweep/common/Random.h),
@@ -77,16 +99,20 @@ struct TBootstrapSettings {
 };
 
 // A decoder is better when its CER is lower and it stays lower with every extra
-// printed character counted as an error too (CER + extra per sent character): both
+// printed character counted as an error too (CER + extra per sent character), and with
+// every match that chance would give its printout counted as an error too (CER + chance
+// matches per sent character: only what it matches beyond chance counts): all three
 // intervals of the difference wholly on its side of 0. A lower CER alone, bought by
-// printing more, is not "better": it is the mixed verdict. Extra characters still cost
-// nothing in the count itself.
+// printing more or by letters that line up by chance, is not "better": it is one of the
+// mixed verdicts. The count itself is unchanged.
 enum class TVerdict {
-  ABetter,                // both intervals below 0
-  BBetter,                // both above 0
+  ABetter,                // all three intervals below 0
+  BBetter,                // all three above 0
   CannotTell,             // the CER interval holds 0, or there is only one recording
   AFewerErrorsMoreExtra,  // A's CER lower, but not once its extra characters count
   BFewerErrorsMoreExtra,
+  AFewerErrorsNotBeyondChance,  // A's CER lower, with extra too, but not beyond chance
+  BFewerErrorsNotBeyondChance,
 };
 
 struct TPairedResult {
@@ -97,12 +123,16 @@ struct TPairedResult {
   double extraA = 0;      // extra printed characters per sent character, pooled
   double extraB = 0;
   double withExtraDifference = 0;  // (cerA + extraA) - (cerB + extraB)
+  double chanceA = 0;              // chance matches per sent character, pooled
+  double chanceB = 0;
+  double withChanceDifference = 0;  // (cerA + chanceA) - (cerB + chanceB)
   // Percentile interval of the difference over resamples of the recordings (drawn with
   // replacement, as many as there are): the 2.5th and 97.5th percentiles, i.e. with
   // 10000 resamples the 250th and the 9751st of the sorted values. Nothing with fewer
   // than two recordings, where resampling cannot show any spread.
   std::optional<TInterval> interval;
   std::optional<TInterval> withExtraInterval;  // the same for withExtraDifference, same resamples
+  std::optional<TInterval> withChanceInterval;  // and for withChanceDifference
   TVerdict verdict = TVerdict::CannotTell;
 };
 

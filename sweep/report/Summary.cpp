@@ -71,7 +71,7 @@ TComparison Compare(const TReport& report, std::size_t a, std::size_t b) {
         const TPrintout& pb = PrintoutOf(report, b, r);
         if (pa.Scored() && pb.Scored())
           pairs.push_back({pa.chars, pa.errors, pb.errors, static_cast<std::int64_t>(pa.extra),
-                           static_cast<std::int64_t>(pb.extra)});
+                           static_cast<std::int64_t>(pb.extra), pa.chance, pb.chance});
       }
       if (!pairs.empty()) comparison.rows.push_back({channel, snr, ComparePaired(pairs, comparison.bootstrap)});
     }

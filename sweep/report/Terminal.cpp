@@ -144,22 +144,20 @@ void Comparison(const TReport& report, std::ostream& out) {
   out << "\nPaired comparison, A = " << a << ", B = " << b
       << ": CER of A minus CER of B over the recordings both printed, 95 % bootstrap interval over the "
          "recordings ("
-      << c.bootstrap.resamples << " resamples); \"better\" also needs the difference with extra characters "
-         "counted as errors on its side of 0\n";
+      << c.bootstrap.resamples << " resamples); \"better\" also needs the differences with extra characters "
+         "and with chance matches counted as errors on its side of 0\n";
   TTextTable table({"Channel", "SNR", "Recordings", "CER A", "CER B", "A - B", "95 % interval", "Verdict",
-                    "Extra/sent A", "Extra/sent B", "With extra: A - B", "95 % interval"},
-                   "lrrrrrllrrrl");
+                    "Extra/sent A", "Extra/sent B", "With extra: A - B", "95 % interval", "With chance: A - B",
+                    "95 % interval"},
+                   "lrrrrrllrrrlrl");
   for (const TComparisonRow& row : c.rows) {
     const TPairedResult& r = row.result;
     table.Add({ChannelName(row.channel), SnrText(row.snrDb), std::to_string(r.recordings),
                FormatRate(static_cast<float>(r.cerA)), FormatRate(static_cast<float>(r.cerB)),
-               SignedRate(r.difference),
-               r.interval ? SignedRate(r.interval->low) + " to " + SignedRate(r.interval->high) : "one recording",
-               VerdictText(r.verdict, report), ExtraText(r.extraA), ExtraText(r.extraB),
-               SignedRate(r.withExtraDifference),
-               r.withExtraInterval ? SignedRate(r.withExtraInterval->low) + " to " +
-                                         SignedRate(r.withExtraInterval->high)
-                                   : "one recording"});
+               SignedRate(r.difference), SignedInterval(r.interval), VerdictText(r.verdict, report),
+               ExtraText(r.extraA), ExtraText(r.extraB), SignedRate(r.withExtraDifference),
+               SignedInterval(r.withExtraInterval), SignedRate(r.withChanceDifference),
+               SignedInterval(r.withChanceInterval)});
   }
   if (!c.rows.empty()) table.Write(out);  // else the summaries say no recording was printed by both
   for (const std::string& channel : report.channels) out << VerdictSummary(c, channel, report) << '\n';

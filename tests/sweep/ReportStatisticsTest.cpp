@@ -1,13 +1,18 @@
 // The report's statistics against values worked out by hand: pooled Wilson intervals, the
 // 1 % and 5 % crossings, and the paired bootstrap, whose few-recording cases can be
-// enumerated and whose many-recording case must agree with the normal approximation.
+// enumerated and whose many-recording case must agree with the normal approximation; and
+// printers of random letters, which the verdict must never call better.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
+#include "common/Random.h"
 #include "report/Statistics.h"
+#include "varnock/Comparison.h"
+#include "varnock/TextToBaudot.h"
 
 namespace varnock::sweep::report {
 namespace {
@@ -171,6 +176,149 @@ TEST(ReportStatistics, PairedBootstrapOfManyRecordingsMatchesTheNormalApproximat
   const TPairedResult otherSeed = ComparePaired(pairs, {10000, 2});
   EXPECT_NE(std::pair(otherSeed.interval->low, otherSeed.interval->high),
             std::pair(r.interval->low, r.interval->high));
+}
+
+TEST(ReportStatistics, ChanceMatchesAreThoseOfThePrintoutsOwnCharactersInAnyOrder) {
+  const TByteArray sent = EncodeText("THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG").codes;
+  const auto codes = [](const std::string& text) { return EncodeText(text, TUnknownCharacters::Keep).codes; };
+  std::string alphabets;
+  for (int k = 0; k < 10; ++k) alphabets += "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  struct Case {
+    const char* name;
+    TByteArray printed;
+    double low, high;  // the chance matches lie in low..high
+  };
+  const Case cases[] = {
+      {"nothing printed", {}, 0, 0},
+      // One letter over and over is the same in every order: its 4 matches are all chance.
+      {"one letter", codes("OOOOOOOOOO"), 4, 4},
+      // A letter the text does not have matches nothing in any order.
+      {"unknown characters", codes("@@@@"), 0, 0},
+      // The text itself, shuffled, keeps more than its commonest letter (O, 4 times) of
+      // its 35 letters in order by chance, but less than half.
+      {"the text", sent, 5, 17.5},
+      // Printing more matches more by chance: two alphabets some of the text, ten most of it.
+      {"two alphabets", codes(alphabets.substr(0, 52)), 10, 21},
+      {"ten alphabets", codes(alphabets), 22, 35},
+  };
+  for (const Case& c : cases) {
+    const double chance = ChanceMatches(sent, c.printed);
+    EXPECT_GE(chance, c.low) << c.name;
+    EXPECT_LE(chance, c.high) << c.name;
+    // The shuffles are seeded, and depend on what was printed, not on its order.
+    TByteArray reversed(c.printed.rbegin(), c.printed.rend());
+    EXPECT_EQ(ChanceMatches(sent, reversed), chance) << c.name;
+  }
+  EXPECT_EQ(ChanceMatches({}, codes("THE")), 0);
+
+  // One more printed character adds one match at most to every shuffle, so the mean
+  // moves by 0 to 1: two decoders' printouts that differ by a few characters have chance
+  // matches that differ by about as few, not by the spread of the shuffles.
+  const TChanceSettings meanOnly{20, 0, 1};
+  const TByteArray printed = codes("QZTHE QUICK BROWN FOX JUMPS OVER THE LAZY DOGXXJ");
+  for (std::size_t k = 1; k < printed.size(); ++k) {
+    const double shorter = ChanceMatches(sent, TByteArray(printed.begin(), printed.begin() + k), meanOnly);
+    const double longer = ChanceMatches(sent, TByteArray(printed.begin(), printed.begin() + k + 1), meanOnly);
+    EXPECT_GE(longer, shorter) << k;
+    EXPECT_LE(longer, shorter + 1) << k;
+  }
+}
+
+// A printer that ignores the audio and prints random letters, sparse or heavy, is never
+// called better than a decoder that prints nothing, nor than one that copies part of the
+// text; a decoder that copies part of it is called better than one that prints nothing.
+// Printers draw their letters evenly from the alphabet, or from the text's own letters.
+namespace chance {
+
+constexpr const char* kSent =
+    "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890\n"
+    "THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 1234567890\n"
+    "RTTY TEST DE DL1ABC: 599/001, 45.45 BD (170 HZ) QSL? 73\n";
+
+// `count` letters drawn from `letters`.
+std::string RandomLetters(TXoshiro256& random, const std::string& letters, std::size_t count) {
+  std::string text;
+  for (std::size_t k = 0; k < count; ++k) text += letters[random.Next() % letters.size()];
+  return text;
+}
+
+// Each sent character kept with probability `kept`, else garbled or left out, half and half.
+std::string Copy(TXoshiro256& random, const std::string& sent, double kept) {
+  std::string text;
+  for (const char c : sent) {
+    const double u = random.Uniform();
+    if (c == ' ' || c == '\n' || u < kept) text += c;
+    else if (u < (1 + kept) / 2) text += static_cast<char>('A' + random.Next() % 26);
+  }
+  return text;
+}
+
+struct TScored {
+  std::size_t chars = 0;
+  std::int64_t errors = 0, extra = 0;
+  double chance = 0;
+};
+
+TScored Score(const TText& sent, const std::string& printout) {
+  TCompareOptions options;
+  options.figures = true;
+  const TText printed = EncodeText(printout, TUnknownCharacters::Keep);
+  const TComparison c = Compare(sent, printed, options);
+  return {c.score.chars, c.score.errors, static_cast<std::int64_t>(c.figures->extra),
+          ChanceMatches(sent.codes, printed.codes)};
+}
+
+TPairedResult CompareOver(const std::vector<TScored>& a, const std::vector<TScored>& b) {
+  std::vector<TPair> pairs;
+  for (std::size_t k = 0; k < a.size(); ++k)
+    pairs.push_back({a[k].chars, a[k].errors, b[k].errors, a[k].extra, b[k].extra, a[k].chance, b[k].chance});
+  return ComparePaired(pairs);
+}
+
+}  // namespace chance
+
+TEST(ReportStatistics, RandomLettersAreNeverBetterThanNothingNorThanACopy) {
+  using namespace chance;
+  const TText sent = EncodeText(kSent);
+  const std::size_t recordings = 8;
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  std::string ownLetters;
+  for (const char c : std::string(kSent))
+    if (c != ' ' && c != '\n') ownLetters += c;
+
+  // The opponents: nothing printed, and copies that keep 30 %, 60 % and 90 % of the text
+  // (decoders at a low, middling and good SNR).
+  std::vector<std::pair<std::string, std::vector<TScored>>> opponents = {{"nothing", {}}};
+  TXoshiro256 random(7);
+  for (const double kept : {0.3, 0.6, 0.9}) {
+    std::vector<TScored> copies;
+    for (std::size_t r = 0; r < recordings; ++r) copies.push_back(Score(sent, Copy(random, kSent, kept)));
+    opponents.emplace_back("copy keeping " + std::to_string(kept), copies);
+  }
+  for (std::size_t r = 0; r < recordings; ++r) opponents[0].second.push_back(Score(sent, ""));
+  for (std::size_t k = 1; k < opponents.size(); ++k)
+    EXPECT_EQ(CompareOver(opponents[k].second, opponents[0].second).verdict, TVerdict::ABetter)
+        << opponents[k].first << " against nothing";
+
+  for (const double rate : {0.1, 0.3, 1.0, 10.0})
+    for (const std::string* letters : {&alphabet, static_cast<const std::string*>(&ownLetters)}) {
+      std::vector<TScored> printer;
+      for (std::size_t r = 0; r < recordings; ++r)
+        printer.push_back(Score(sent, RandomLetters(random, *letters, static_cast<std::size_t>(
+                                                                          rate * static_cast<double>(sent.codes.size())))));
+      for (const auto& [name, opponent] : opponents) {
+        const std::string what = std::to_string(rate) + " per sent character, " +
+                                 (letters == &alphabet ? "any letter" : "the text's letters") + ", against " + name;
+        const TPairedResult r = CompareOver(printer, opponent);
+        EXPECT_NE(r.verdict, TVerdict::ABetter) << what;
+        EXPECT_NE(CompareOver(opponent, printer).verdict, TVerdict::BBetter) << what;
+        // Beyond chance it matches no more than nothing: its pooled difference lies at or
+        // above 0 against the empty printout.
+        if (name == "nothing") {
+          EXPECT_GE(r.withChanceDifference, 0.0) << what;
+        }
+      }
+    }
 }
 
 }  // namespace
