@@ -33,7 +33,7 @@ struct TAllOptions {
 std::vector<std::string> CheckOptions(const TAllOptions& o) {
   if (o.make.out.empty()) throw platform::TUsageError("--out: the folder is required");
   if (o.run.decoders.empty()) throw platform::TUsageError("give at least one --decoder NAME='COMMAND'");
-  run::RunOptions check;
+  run::TRunOptions check;
   check.dir = o.make.out;
   for (const std::string& given : o.run.decoders) check.decoders.push_back(run::ParseDecoder(given));
   check.timeoutSeconds = o.run.timeoutSeconds;
@@ -67,7 +67,7 @@ int RunAll(const TAllOptions& o) {
     decoders = CheckOptions(o);
   } catch (const std::exception& e) {
     std::cerr << kProgram << e.what() << '\n';
-    return static_cast<int>(run::RunStatus::BadUsage);
+    return static_cast<int>(run::TRunStatus::BadUsage);
   }
 
   if (const make::TMakeStatus made = make::RunMake(o.make, std::cout, std::cerr); made != make::TMakeStatus::Ok)
@@ -77,7 +77,7 @@ int RunAll(const TAllOptions& o) {
       RemoveEarlierDecodes(platform::PathFromUtf8(o.make.out), decoders);
     } catch (const std::exception& e) {
       std::cerr << kProgram << e.what() << '\n';
-      return static_cast<int>(run::RunStatus::BadUsage);
+      return static_cast<int>(run::TRunStatus::BadUsage);
     }
   }
 
@@ -85,7 +85,7 @@ int RunAll(const TAllOptions& o) {
   line.dir = o.make.out;
   const int ran = run::RunCommandLine(line);
   // Failed decodes are reported with the rest; anything else stops here.
-  if (ran != static_cast<int>(run::RunStatus::Ok) && ran != static_cast<int>(run::RunStatus::DecodesFailed))
+  if (ran != static_cast<int>(run::TRunStatus::Ok) && ran != static_cast<int>(run::TRunStatus::DecodesFailed))
     return ran;
 
   report::TReportOptions options = o.report;
@@ -126,7 +126,7 @@ void AddAllCommand(CLI::App& app) {
     // The checks that make's own command does on its options.
     const auto refuse = [](const std::string& problem) {
       std::cerr << kProgram << problem << '\n';
-      throw CLI::RuntimeError(static_cast<int>(run::RunStatus::BadUsage));
+      throw CLI::RuntimeError(static_cast<int>(run::TRunStatus::BadUsage));
     };
     if (all->count("--suite") > 0)
       for (const CLI::Option* option : makeOptions)

@@ -9,7 +9,7 @@ namespace varnock::sweep::report {
 namespace {
 
 // The SNRs of a run of neighbouring rows: "-3 dB", "-15 to -10 dB", "clean".
-std::string Range(const TComparisonRow& first, const TComparisonRow& last) {
+std::string Range(const TPairedRow& first, const TPairedRow& last) {
   if (!first.snrDb) return "clean";
   if (first.snrDb == last.snrDb) return SnrText(first.snrDb) + " dB";
   return SnrText(first.snrDb) + " to " + SnrText(last.snrDb) + " dB";
@@ -96,7 +96,7 @@ std::string CrossingText(const TCrossing& crossing, const TCurve& curve) {
 }
 
 std::string VerdictText(TVerdict verdict, const TReport& report) {
-  const TComparison& c = *report.comparison;
+  const TPairedTest& c = *report.paired;
   switch (verdict) {
     case TVerdict::ABetter: return report.decoders[c.a] + " better";
     case TVerdict::BBetter: return report.decoders[c.b] + " better";
@@ -154,9 +154,9 @@ std::string VerdictRuleText() {
          "characters but not with chance. The count itself still charges nothing for extra characters.";
 }
 
-std::string VerdictSummary(const TComparison& comparison, const std::string& channel, const TReport& report) {
-  std::vector<const TComparisonRow*> rows;
-  for (const TComparisonRow& row : comparison.rows)
+std::string VerdictSummary(const TPairedTest& comparison, const std::string& channel, const TReport& report) {
+  std::vector<const TPairedRow*> rows;
+  for (const TPairedRow& row : comparison.rows)
     if (row.channel == channel) rows.push_back(&row);
   const TVerdict order[] = {TVerdict::ABetter,
                             TVerdict::BBetter,

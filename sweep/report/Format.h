@@ -64,7 +64,7 @@ std::string DistanceRuleText();
 // Per channel, which decoder is better where: "awgn: a better at -6 to -4 dB; b better
 // at clean; cannot tell at -15 to -7 dB and 0 to 10 dB". Runs of neighbouring SNRs with
 // the same verdict are written as one range.
-std::string VerdictSummary(const TComparison& comparison, const std::string& channel, const TReport& report);
+std::string VerdictSummary(const TPairedTest& comparison, const std::string& channel, const TReport& report);
 
 // A printout's extra characters per sent character, and per minute of its recording;
 // nothing where they do not apply (not scored, nothing sent, no duration in the manifest).

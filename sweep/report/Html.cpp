@@ -215,12 +215,12 @@ void FalsePrinting(const TReport& report, std::string& page) {
 }
 
 void PairedComparison(const TReport& report, std::string& page) {
-  if (!report.comparison) {
+  if (!report.paired) {
     page += "<h2>Paired comparison</h2>\n<p>One decoder: nothing to compare.</p>\n";
     return;
   }
   if (report.channels.empty()) return;  // noise alone: no recording to compare on
-  const TComparison& c = *report.comparison;
+  const TPairedTest& c = *report.paired;
   page += "<h2>Paired comparison: A = <code>" + Escaped(report.decoders[c.a]) + "</code>, B = <code>" +
           Escaped(report.decoders[c.b]) + "</code></h2>\n<p>CER of A minus CER of B over the recordings both " +
           "printed, with its 95 % bootstrap interval over the recordings (" + std::to_string(c.bootstrap.resamples) +
@@ -234,7 +234,7 @@ void PairedComparison(const TReport& report, std::string& page) {
                   "Extra/sent A", "Extra/sent B", "With extra: A &minus; B", "95 % interval",
                   "With chance: A &minus; B", "95 % interval"},
                  1);
-  for (const TComparisonRow& row : c.rows) {
+  for (const TPairedRow& row : c.rows) {
     const TPairedResult& r = row.result;
     page += "<tr>" + Cell(ChannelName(row.channel), true) + Cell(SnrText(row.snrDb)) +
             Cell(std::to_string(r.recordings)) + Cell(RateText(r.cerA)) + Cell(RateText(r.cerB)) +

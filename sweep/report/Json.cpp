@@ -94,10 +94,10 @@ TJson Curve(const TReport& report, const TCurve& curve) {
 }
 
 TJson Comparison(const TReport& report) {
-  if (!report.comparison) return nullptr;
-  const TComparison& c = *report.comparison;
+  if (!report.paired) return nullptr;
+  const TPairedTest& c = *report.paired;
   TJson rows = TJson::array();
-  for (const TComparisonRow& row : c.rows) {
+  for (const TPairedRow& row : c.rows) {
     const TPairedResult& r = row.result;
     const char* verdict = r.verdict == TVerdict::ABetter                 ? "a"
                           : r.verdict == TVerdict::BBetter               ? "b"

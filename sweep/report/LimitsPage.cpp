@@ -4,7 +4,7 @@
 
 #include "html/Escape.h"
 #include "report/Format.h"
-#include "ideal/Limits.h"
+#include "ideal/ClosedForms.h"
 
 namespace varnock::sweep::report {
 

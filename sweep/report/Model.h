@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "folder/Manifest.h"
-#include "ideal/Limits.h"
+#include "ideal/ClosedForms.h"
 #include "report/Printouts.h"
 #include "report/Statistics.h"
 
@@ -93,16 +93,17 @@ struct TFalsePrinting {
 };
 
 // Decoder A against B at one channel and SNR, over the recordings both printed.
-struct TComparisonRow {
+struct TPairedRow {
   std::string channel;
   std::optional<double> snrDb;
   TPairedResult result;
 };
 
-struct TComparison {
+// The paired test of two decoders (the report's --compare): a row per channel and SNR.
+struct TPairedTest {
   std::size_t a = 0, b = 0;  // decoder indices
   TBootstrapSettings bootstrap;
-  std::vector<TComparisonRow> rows;  // by channel, then as the curves
+  std::vector<TPairedRow> rows;  // by channel, then as the curves
 };
 
 struct TReport {
@@ -112,7 +113,7 @@ struct TReport {
   std::vector<std::string> channels;  // in the manifest's order
   std::vector<TPrintout> printouts;   // decoder by decoder, in the manifest's order
   std::vector<TCurve> curves;         // decoder by decoder, channel by channel
-  std::optional<TComparison> comparison;  // with two decoders or more
+  std::optional<TPairedTest> paired;      // with two decoders or more
   std::optional<double> snrBandwidthHz;   // when every recording gives the same
   std::vector<TChannelLimit> limits;      // one per channel, in the channels' order
   std::optional<std::size_t> idealDecoder;  // the built-in ideal detector, if it was run

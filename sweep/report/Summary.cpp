@@ -59,8 +59,8 @@ TCurve MakeCurve(const TReport& report, std::size_t decoder, const std::string& 
   return curve;
 }
 
-TComparison Compare(const TReport& report, std::size_t a, std::size_t b) {
-  TComparison comparison;
+TPairedTest PairedTest(const TReport& report, std::size_t a, std::size_t b) {
+  TPairedTest comparison;
   comparison.a = a;
   comparison.b = b;
   for (const std::string& channel : report.channels)
@@ -113,9 +113,9 @@ void Summarise(TReport& report, std::optional<std::pair<std::size_t, std::size_t
   SetDistances(report);
   report.falsePrinting = CountFalsePrinting(report);
 
-  report.comparison.reset();
+  report.paired.reset();
   if (!compare && report.decoders.size() >= 2) compare = {0, 1};
-  if (compare) report.comparison = Compare(report, compare->first, compare->second);
+  if (compare) report.paired = PairedTest(report, compare->first, compare->second);
 }
 
 }  // namespace varnock::sweep::report

@@ -133,12 +133,12 @@ void FalsePrinting(const TReport& report, std::ostream& out) {
 }
 
 void Comparison(const TReport& report, std::ostream& out) {
-  if (!report.comparison) {
+  if (!report.paired) {
     out << "\nOne decoder: nothing to compare.\n";
     return;
   }
   if (report.channels.empty()) return;  // noise alone: no recording to compare on
-  const TComparison& c = *report.comparison;
+  const TPairedTest& c = *report.paired;
   const std::string& a = report.decoders[c.a];
   const std::string& b = report.decoders[c.b];
   out << "\nPaired comparison, A = " << a << ", B = " << b
@@ -150,7 +150,7 @@ void Comparison(const TReport& report, std::ostream& out) {
                     "Extra/sent A", "Extra/sent B", "With extra: A - B", "95 % interval", "With chance: A - B",
                     "95 % interval"},
                    "lrrrrrllrrrlrl");
-  for (const TComparisonRow& row : c.rows) {
+  for (const TPairedRow& row : c.rows) {
     const TPairedResult& r = row.result;
     table.Add({ChannelName(row.channel), SnrText(row.snrDb), std::to_string(r.recordings),
                FormatRate(static_cast<float>(r.cerA)), FormatRate(static_cast<float>(r.cerB)),

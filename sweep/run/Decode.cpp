@@ -43,9 +43,9 @@ std::string LastLine(const fs::path& path) {
   return line;
 }
 
-TBuiltinResult Decode(DecoderInstances& instances, const BuiltinDecoderKind& kind, const TRecording& recording,
-                      const TBuiltinRecording& given, const TDecodeLimits& limits) {
-  TBuiltinResult result;
+TDecodeOutput Decode(TDecoderInstances& instances, const TDecoderKind& kind, const TRecording& recording,
+                      const TDecodeInput& given, const TDecodeLimits& limits) {
+  TDecodeOutput result;
   std::error_code ec;
   if (!fs::is_regular_file(given.audio, ec)) {
     result.failure = "cannot start: the recording is missing: " + platform::Utf8FromPath(given.audio);
@@ -56,7 +56,7 @@ TBuiltinResult Decode(DecoderInstances& instances, const BuiltinDecoderKind& kin
   } else {
     try {
       result = instances.Get(kind).Decode(given, limits);
-    } catch (const std::exception& e) {  // BuiltinUnavailable, or a start that went wrong
+    } catch (const std::exception& e) {  // TDecoderUnavailable, or a start that went wrong
       result.failure = std::string("cannot start: ") + e.what();
     }
   }
@@ -65,14 +65,14 @@ TBuiltinResult Decode(DecoderInstances& instances, const BuiltinDecoderKind& kin
 
 }  // namespace
 
-BuiltinDecoder& DecoderInstances::Get(const BuiltinDecoderKind& kind) {
-  std::unique_ptr<BuiltinDecoder>& instance = instances_[&kind];
+TDecoderInstance& TDecoderInstances::Get(const TDecoderKind& kind) {
+  std::unique_ptr<TDecoderInstance>& instance = instances_[&kind];
   if (!instance) instance = kind.Start();
   return *instance;
 }
 
-bool DecodeAndSave(const RunOptions& options, DecoderInstances& instances, const TDecoder& decoder,
-                   const BuiltinDecoderKind& kind, const TRecording& recording, const TDecodePaths& paths,
+bool DecodeAndSave(const TRunOptions& options, TDecoderInstances& instances, const TDecoder& decoder,
+                   const TDecoderKind& kind, const TRecording& recording, const TDecodePaths& paths,
                    TDecodeRecord& r, std::string& lastWord) {
   r.decoder = decoder.name;
   r.recording = recording.id;
@@ -86,10 +86,10 @@ bool DecodeAndSave(const RunOptions& options, DecoderInstances& instances, const
 
   std::error_code ec;
   // Absolute, so that a decoder that changes its working folder still finds it.
-  const TBuiltinRecording given{recording.id, fs::absolute(InFolder(options.dir, recording.file), ec),
+  const TDecodeInput given{recording.id, fs::absolute(InFolder(options.dir, recording.file), ec),
                                 recording.signal.value_or(TSignalDescription{}), PartialPath(paths.printout),
                                 PartialPath(paths.errors)};
-  TBuiltinResult result = Decode(instances, kind, recording, given, limits);
+  TDecodeOutput result = Decode(instances, kind, recording, given, limits);
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (result.interrupted) return false;
   if (result.timedOut)

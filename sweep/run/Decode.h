@@ -1,5 +1,5 @@
 #pragma once
-// How the run gives a recording to a decoder (BuiltinDecoder.h: a shell command or a
+// How the run gives a recording to a decoder (Decoder.h: a shell command or a
 // built-in) and saves what comes back (folder/Decodes.h's CommitDecode): one way for all.
 
 #include <map>
@@ -8,7 +8,7 @@
 
 #include "folder/Decodes.h"
 #include "folder/Manifest.h"
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 #include "run/RunOptions.h"
 
 namespace varnock::sweep::run {
@@ -17,18 +17,18 @@ namespace varnock::sweep::run {
 // Each worker has its own, made and destroyed in its thread, the one owner of their
 // lifetime: what an instance starts ends with the worker (and with the runner however it
 // ends, platform/Process.h).
-class DecoderInstances {
+class TDecoderInstances {
  public:
-  DecoderInstances() = default;
-  DecoderInstances(const DecoderInstances&) = delete;
-  DecoderInstances& operator=(const DecoderInstances&) = delete;
+  TDecoderInstances() = default;
+  TDecoderInstances(const TDecoderInstances&) = delete;
+  TDecoderInstances& operator=(const TDecoderInstances&) = delete;
 
   // This worker's instance of `kind`, started now when there is none. Throws as
-  // BuiltinDecoderKind::Start does.
-  BuiltinDecoder& Get(const BuiltinDecoderKind& kind);
+  // TDecoderKind::Start does.
+  TDecoderInstance& Get(const TDecoderKind& kind);
 
  private:
-  std::map<const BuiltinDecoderKind*, std::unique_ptr<BuiltinDecoder>> instances_;
+  std::map<const TDecoderKind*, std::unique_ptr<TDecoderInstance>> instances_;
 };
 
 // Decodes `recording` with `kind`, the decoder `decoder` of the command line, and saves
@@ -37,8 +37,8 @@ class DecoderInstances {
 // `lastWord` with the last line that says something in a program's standard error, to
 // follow a failure in the run's line (empty when no program ran: a built-in's failure
 // says it all). Throws TFolderError when a file cannot be saved.
-bool DecodeAndSave(const RunOptions& options, DecoderInstances& instances, const TDecoder& decoder,
-                   const BuiltinDecoderKind& kind, const TRecording& recording, const TDecodePaths& paths,
+bool DecodeAndSave(const TRunOptions& options, TDecoderInstances& instances, const TDecoder& decoder,
+                   const TDecoderKind& kind, const TRecording& recording, const TDecodePaths& paths,
                    TDecodeRecord& record, std::string& lastWord);
 
 }  // namespace varnock::sweep::run

@@ -1,14 +1,14 @@
 // The table of built-in decoders. It sits above the decoders it lists: they include the
-// interface (BuiltinDecoder.h), this file includes them.
+// interface (Decoder.h), this file includes them.
 
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 #include "run/IdealBuiltin.h"
 #include "fldigi/FldigiDecoder.h"
 
 namespace varnock::sweep::run {
 namespace {
 
-using TFactory = std::shared_ptr<const BuiltinDecoderKind> (*)(const TBuiltinOptions&);
+using TFactory = std::shared_ptr<const TDecoderKind> (*)(const TBuiltinOptions&);
 
 struct TEntry {
   std::string_view name;
@@ -37,7 +37,7 @@ const TEntry* Find(std::string_view name) {
 
 }  // namespace
 
-std::shared_ptr<const BuiltinDecoderKind> ParseBuiltinDecoder(std::string_view command) {
+std::shared_ptr<const TDecoderKind> ParseBuiltinDecoder(std::string_view command) {
   const size_t colon = command.find(':');
   const std::string_view name = command.substr(0, colon);
   const TEntry* entry = Find(name);

@@ -13,10 +13,10 @@
 namespace varnock::sweep::run {
 namespace {
 
-class IdealDecoder : public BuiltinDecoder {
+class TIdealDecoder : public TDecoderInstance {
  public:
-  TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits&) override {
-    TBuiltinResult result;
+  TDecodeOutput Decode(const TDecodeInput& recording, const TDecodeLimits&) override {
+    TDecodeOutput result;
     const TSignalDescription& s = recording.signal;
     ideal::TIdealSettings settings{s.sentMarkHz, s.sentSpaceHz, {}};
     // The exact rate: a decimal approximation would let the bits drift off their windows.
@@ -58,18 +58,18 @@ class IdealDecoder : public BuiltinDecoder {
   }
 };
 
-class IdealKind : public BuiltinDecoderKind {
+class TIdealKind : public TDecoderKind {
  public:
-  std::unique_ptr<BuiltinDecoder> Start() const override { return std::make_unique<IdealDecoder>(); }
+  std::unique_ptr<TDecoderInstance> Start() const override { return std::make_unique<TIdealDecoder>(); }
 };
 
 }  // namespace
 
-std::shared_ptr<const BuiltinDecoderKind> MakeIdealDecoder(const TBuiltinOptions& options) {
+std::shared_ptr<const TDecoderKind> MakeIdealDecoder(const TBuiltinOptions& options) {
   if (!options.empty())
     throw platform::TUsageError("--decoder: ideal takes no options ('" + options.front().first +
                      "'): it knows the recording's settings from the manifest");
-  return std::make_shared<IdealKind>();
+  return std::make_shared<TIdealKind>();
 }
 
 }  // namespace varnock::sweep::run

@@ -5,11 +5,11 @@
 
 #include <memory>
 
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 
 namespace varnock::sweep::run {
 
 // Throws platform::TUsageError for any option.
-std::shared_ptr<const BuiltinDecoderKind> MakeIdealDecoder(const TBuiltinOptions& options);
+std::shared_ptr<const TDecoderKind> MakeIdealDecoder(const TBuiltinOptions& options);
 
 }  // namespace varnock::sweep::run

@@ -38,12 +38,12 @@ std::string ProgressLine(size_t done, size_t failed, size_t total, double elapse
   return line;
 }
 
-Progress::Progress(std::ostream& err, bool bar, size_t total)
+TProgress::TProgress(std::ostream& err, bool bar, size_t total)
     : err_(err), bar_(bar), total_(total) {
   if (bar_ && total_ > 0) Draw();
 }
 
-void Progress::Finished(bool failed, const std::string& failureLine) {
+void TProgress::Finished(bool failed, const std::string& failureLine) {
   ++done_;
   if (failed) {
     ++failed_;
@@ -54,19 +54,19 @@ void Progress::Finished(bool failed, const std::string& failureLine) {
   err_.flush();
 }
 
-void Progress::Refresh() {
+void TProgress::Refresh() {
   if (bar_ && total_ > 0) Draw();
 }
 
-void Progress::Close() { Clear(); }
+void TProgress::Close() { Clear(); }
 
-void Progress::Draw() {
+void TProgress::Draw() {
   const double elapsed =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   err_ << kClearLine << ProgressLine(done_, failed_, total_, elapsed) << std::flush;
 }
 
-void Progress::Clear() {
+void TProgress::Clear() {
   if (bar_) err_ << kClearLine;
 }
 

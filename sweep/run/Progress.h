@@ -11,9 +11,9 @@
 
 namespace varnock::sweep::run {
 
-class Progress {
+class TProgress {
  public:
-  Progress(std::ostream& err, bool bar, size_t total);
+  TProgress(std::ostream& err, bool bar, size_t total);
 
   // One decode ended; `failureLine` is printed when it failed.
   void Finished(bool failed, const std::string& failureLine);

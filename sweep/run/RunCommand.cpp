@@ -11,7 +11,7 @@
 
 #include "platform/Platform.h"
 #include "platform/UsageError.h"
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 #include "run/RunDecoders.h"
 #include "run/RunOptions.h"
 
@@ -87,7 +87,7 @@ int Run(const TRunCommandLine& line) {
     if (!line.decoders.empty()) throw platform::TUsageError("--list cannot be combined with --decoder");
     return ListMissing(line.dir, *line.list, shard, std::cout, std::cerr);
   }
-  RunOptions options;
+  TRunOptions options;
   options.dir = line.dir;
   for (const std::string& given : line.decoders) options.decoders.push_back(ParseDecoder(given));
   options.jobs = line.jobs;
@@ -127,7 +127,7 @@ int RunCommandLine(const TRunCommandLine& line) {
     return Run(line);
   } catch (const std::exception& e) {  // platform::TUsageError, or the system refusing something
     std::cerr << "varnock-sweep run: " << e.what() << '\n';
-    return static_cast<int>(RunStatus::BadUsage);
+    return static_cast<int>(TRunStatus::BadUsage);
   }
 }
 

@@ -40,11 +40,11 @@ struct TJob {
   bool ofAnotherRecording;  // files of an earlier recording lie there: they go first
 };
 
-enum class Outcome { Decoded, Failed, Interrupted };
+enum class TOutcome { Decoded, Failed, Interrupted };
 
 struct TResult {
   size_t decoder;
-  Outcome outcome;
+  TOutcome outcome;
   bool timedOut;
   std::string line;  // for a failure
 };
@@ -60,13 +60,13 @@ struct TTally {
   size_t toDo = 0;          // decodes this run set out to do
 };
 
-class Runner {
+class TRunner {
  public:
-  Runner(const RunOptions& options, const std::vector<std::shared_ptr<const BuiltinDecoderKind>>& kinds)
+  TRunner(const TRunOptions& options, const std::vector<std::shared_ptr<const TDecoderKind>>& kinds)
       : options_(options), kinds_(kinds) {}
 
-  TResult Run(const TJob& job, DecoderInstances& instances) const {
-    TResult result{job.decoder, Outcome::Failed, false, {}};
+  TResult Run(const TJob& job, TDecoderInstances& instances) const {
+    TResult result{job.decoder, TOutcome::Failed, false, {}};
     const TDecoder& decoder = options_.decoders[job.decoder];
     TDecodeRecord record;
     std::string lastWord;
@@ -75,17 +75,17 @@ class Runner {
       if (job.ofAnotherRecording) RemoveDecode(job.paths);
       if (!DecodeAndSave(options_, instances, decoder, *kinds_[job.decoder], *job.recording, job.paths, record,
                          lastWord))
-        result.outcome = Outcome::Interrupted;
+        result.outcome = TOutcome::Interrupted;
       else
-        result.outcome = record.ok() ? Outcome::Decoded : Outcome::Failed;
+        result.outcome = record.ok() ? TOutcome::Decoded : TOutcome::Failed;
     } catch (const std::exception& e) {
       // The decode ran but its files could not be put in place (folder gone, disk full):
       // no printout, so a rerun tries again.
       record.failure = e.what();
-      result.outcome = Outcome::Failed;
+      result.outcome = TOutcome::Failed;
     }
     result.timedOut = record.timedOut;
-    if (result.outcome == Outcome::Failed) {
+    if (result.outcome == TOutcome::Failed) {
       result.line = "failed: " + decoder.name + "/" + job.recording->id + ": " + record.failure;
       if (!lastWord.empty()) result.line += ": " + lastWord;
     }
@@ -93,8 +93,8 @@ class Runner {
   }
 
  private:
-  const RunOptions& options_;
-  const std::vector<std::shared_ptr<const BuiltinDecoderKind>>& kinds_;
+  const TRunOptions& options_;
+  const std::vector<std::shared_ptr<const TDecoderKind>>& kinds_;
 };
 
 // A decoder's folder must not be one the recordings or their texts live in: their .txt
@@ -136,7 +136,7 @@ unsigned WorkerCount(unsigned asked, size_t jobs) {
 
 }  // namespace
 
-int RunDecoders(const RunOptions& options, std::ostream& err) {
+int RunDecoders(const TRunOptions& options, std::ostream& err) {
   std::vector<TRecording> recordings;
   std::vector<fs::path> decoderDirs;
   // Each decoder's folder is this run's alone until it returns; the system lets go of the
@@ -162,7 +162,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     }
   } catch (const std::runtime_error& e) {  // platform::TUsageError, TFolderError, platform::TFileLockError
     err << kProgram << e.what() << '\n';
-    return static_cast<int>(RunStatus::BadUsage);
+    return static_cast<int>(TRunStatus::BadUsage);
   }
 
   // Recording by recording, each decoder in turn: the decoders share the machine evenly
@@ -191,12 +191,12 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
   }
 
   const platform::TInterruptCatcher catcher;
-  Progress progress(err, options.progressBar, jobs.size());
+  TProgress progress(err, options.progressBar, jobs.size());
   // A decoder is a built-in or, for any other command, the shell command.
-  std::vector<std::shared_ptr<const BuiltinDecoderKind>> kinds;
+  std::vector<std::shared_ptr<const TDecoderKind>> kinds;
   for (const TDecoder& decoder : options.decoders)
     kinds.push_back(decoder.builtin ? decoder.builtin : MakeShellDecoder(decoder.command));
-  const Runner runner(options, kinds);
+  const TRunner runner(options, kinds);
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<TResult> finished;
@@ -206,7 +206,7 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
   std::vector<std::thread> workers;
   for (unsigned w = 0; w < workerCount; ++w) {
     workers.emplace_back([&] {
-      DecoderInstances instances;  // stopped when this worker ends
+      TDecoderInstances instances;  // stopped when this worker ends
       for (;;) {
         if (platform::InterruptSignal()) break;
         const size_t i = next++;
@@ -231,12 +231,12 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
       finished.pop_front();
       lock.unlock();
       TTally& tally = tallies[result.decoder];
-      if (result.outcome == Outcome::Interrupted) {
+      if (result.outcome == TOutcome::Interrupted) {
         ++stopped;
       } else {
-        ++(result.outcome == Outcome::Decoded ? tally.decoded : tally.failed);
+        ++(result.outcome == TOutcome::Decoded ? tally.decoded : tally.failed);
         if (result.timedOut) ++tally.timedOut;
-        progress.Finished(result.outcome == Outcome::Failed, result.line);
+        progress.Finished(result.outcome == TOutcome::Failed, result.line);
       }
       lock.lock();
     }
@@ -261,9 +261,9 @@ int RunDecoders(const RunOptions& options, std::ostream& err) {
     err << kProgram << "interrupted: stopped " << stopped
         << " decodes and removed their partial output, " << notStarted
         << " not started; run the same command again to finish\n";
-    return static_cast<int>(RunStatus::InterruptedBase) + signal;
+    return static_cast<int>(TRunStatus::InterruptedBase) + signal;
   }
-  return static_cast<int>(anyFailed ? RunStatus::DecodesFailed : RunStatus::Ok);
+  return static_cast<int>(anyFailed ? TRunStatus::DecodesFailed : TRunStatus::Ok);
 }
 
 int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std::ostream& out,
@@ -277,7 +277,7 @@ int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std:
     CheckInside(dir, InFolder(dir, name));
   } catch (const std::runtime_error& e) {
     err << kProgram << e.what() << '\n';
-    return static_cast<int>(RunStatus::BadUsage);
+    return static_cast<int>(TRunStatus::BadUsage);
   }
   const fs::path decoderDir = InFolder(dir, name);
   size_t selected = 0, missing = 0;
@@ -293,10 +293,10 @@ int ListMissing(const fs::path& dir, const std::string& name, TShard shard, std:
   out << list;
   if (const auto problem = platform::FlushProblem(out)) {
     err << kProgram << "cannot write standard output: " << *problem << '\n';
-    return static_cast<int>(RunStatus::BadUsage);
+    return static_cast<int>(TRunStatus::BadUsage);
   }
   err << name << ": " << missing << " of " << selected << " recordings lack a printout\n";
-  return static_cast<int>(RunStatus::Ok);
+  return static_cast<int>(TRunStatus::Ok);
 }
 
 }  // namespace varnock::sweep::run

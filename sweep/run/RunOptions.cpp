@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "folder/Names.h"
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 #include "platform/UsageError.h"
 
 namespace varnock::sweep::run {
@@ -51,7 +51,7 @@ TShard ParseShard(std::string_view text) {
   return shard;
 }
 
-void CheckRunOptions(const RunOptions& options) {
+void CheckRunOptions(const TRunOptions& options) {
   if (options.decoders.empty()) throw platform::TUsageError("no decoder: give --decoder NAME='COMMAND'");
   for (size_t d = 0; d < options.decoders.size(); ++d) {
     const TDecoder& decoder = options.decoders[d];

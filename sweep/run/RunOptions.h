@@ -10,21 +10,21 @@
 namespace varnock::sweep::run {
 
 // Exit statuses of a run.
-enum class RunStatus {
+enum class TRunStatus {
   Ok = 0,                // every selected recording has a printout from every decoder
   BadUsage = 2,          // a bad option, or a manifest or folder that cannot be used
   DecodesFailed = 3,     // some decodes failed, now or in an earlier run (all recorded)
   InterruptedBase = 128  // plus the signal: 130 for Ctrl-C, 143 for SIGTERM
 };
 
-class BuiltinDecoderKind;
+class TDecoderKind;
 
 // A decoder: its folder name in DIR and the shell command that runs it, or the built-in
-// decoder that the command names (BuiltinDecoder.h).
+// decoder that the command names (Decoder.h).
 struct TDecoder {
   std::string name;
   std::string command;
-  std::shared_ptr<const BuiltinDecoderKind> builtin = nullptr;  // nothing for a shell command
+  std::shared_ptr<const TDecoderKind> builtin = nullptr;  // nothing for a shell command
 };
 
 // Which part of the recordings this machine does: K of N (1 <= K <= N) takes those whose
@@ -36,7 +36,7 @@ struct TShard {
   bool Takes(size_t position) const { return position % count == index - 1; }
 };
 
-struct RunOptions {
+struct TRunOptions {
   std::filesystem::path dir;  // the folder with manifest.json
   std::vector<TDecoder> decoders;
   unsigned jobs = 0;              // decodes at once; 0: one per CPU
@@ -62,7 +62,7 @@ TShard ParseShard(std::string_view text);
 // Throws platform::TUsageError naming the first problem: no decoder, a decoder name that
 // is not a safe folder name or is given twice, a time limit that is not a positive number
 // of seconds up to kMaxTimeoutSeconds, a shard out of range.
-void CheckRunOptions(const RunOptions& options);
+void CheckRunOptions(const TRunOptions& options);
 
 // Throws platform::TUsageError when `name` cannot be a decoder's folder.
 void CheckDecoderName(std::string_view name);

@@ -6,9 +6,9 @@ bool TakesWavPath(std::string_view command) {
   return command.find(kWavPlaceholder) != std::string_view::npos;
 }
 
-std::optional<std::string> QuoteForShell(std::string_view path, ShellKind shell) {
+std::optional<std::string> QuoteForShell(std::string_view path, TShellKind shell) {
   std::string quoted;
-  if (shell == ShellKind::Posix) {
+  if (shell == TShellKind::Posix) {
     // Inside single quotes sh reads every byte as it is; only ' itself ends them.
     quoted = "'";
     for (char c : path) {

@@ -11,10 +11,10 @@
 
 namespace varnock::sweep::run {
 
-enum class ShellKind { Posix, Windows };
+enum class TShellKind { Posix, Windows };
 
 // The shell that platform::TProcess runs a command with.
-inline constexpr ShellKind kHostShell = platform::kWindows ? ShellKind::Windows : ShellKind::Posix;
+inline constexpr TShellKind kHostShell = platform::kWindows ? TShellKind::Windows : TShellKind::Posix;
 
 // Where COMMAND takes the recording's path; without it the recording is its standard input.
 inline constexpr std::string_view kWavPlaceholder = "{wav}";
@@ -25,7 +25,7 @@ bool TakesWavPath(std::string_view command);
 // written as '\''; for cmd.exe in double quotes. cmd.exe has no escape for " inside quotes
 // and expands %VAR% even there, so a path holding " or % (or a control character, which
 // would end the line) gets nothing: such a recording cannot be run safely.
-std::optional<std::string> QuoteForShell(std::string_view path, ShellKind shell);
+std::optional<std::string> QuoteForShell(std::string_view path, TShellKind shell);
 
 // COMMAND with every {wav} replaced by `quotedPath`.
 std::string ExpandCommand(std::string_view command, std::string_view quotedPath);

@@ -21,12 +21,12 @@ void RemoveQuietly(const fs::path& path) {
   fs::remove(path, ec);
 }
 
-class ShellDecoder : public BuiltinDecoder {
+class TShellDecoder : public TDecoderInstance {
  public:
-  explicit ShellDecoder(const std::string& command) : command_(command) {}
+  explicit TShellDecoder(const std::string& command) : command_(command) {}
 
-  TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits& limits) override {
-    TBuiltinResult result;
+  TDecodeOutput Decode(const TDecodeInput& recording, const TDecodeLimits& limits) override {
+    TDecodeOutput result;
     const bool takesPath = TakesWavPath(command_);
     if (!takesPath) {
       result.shellCommand = command_;
@@ -81,11 +81,11 @@ class ShellDecoder : public BuiltinDecoder {
   const std::string command_;
 };
 
-class ShellCommandKind : public BuiltinDecoderKind {
+class TShellCommandKind : public TDecoderKind {
  public:
-  explicit ShellCommandKind(std::string command) : command_(std::move(command)) {}
+  explicit TShellCommandKind(std::string command) : command_(std::move(command)) {}
   bool NeedsSignal() const override { return false; }
-  std::unique_ptr<BuiltinDecoder> Start() const override { return std::make_unique<ShellDecoder>(command_); }
+  std::unique_ptr<TDecoderInstance> Start() const override { return std::make_unique<TShellDecoder>(command_); }
 
  private:
   std::string command_;
@@ -93,8 +93,8 @@ class ShellCommandKind : public BuiltinDecoderKind {
 
 }  // namespace
 
-std::shared_ptr<const BuiltinDecoderKind> MakeShellDecoder(std::string command) {
-  return std::make_shared<ShellCommandKind>(std::move(command));
+std::shared_ptr<const TDecoderKind> MakeShellDecoder(std::string command) {
+  return std::make_shared<TShellCommandKind>(std::move(command));
 }
 
 }  // namespace varnock::sweep::run

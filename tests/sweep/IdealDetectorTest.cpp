@@ -16,7 +16,7 @@
 
 #include "SweepTestSupport.h"
 #include "ideal/IdealDetector.h"
-#include "ideal/Limits.h"
+#include "ideal/ClosedForms.h"
 #include "signal/Ita2Sender.h"
 #include "signal/Teleprinter.h"
 #include "common/Random.h"
@@ -148,7 +148,7 @@ TEST(IdealDetector, AgreesWithTheClosedFormOnWhiteNoise) {
 // `run --decoder NAME=ideal` on a sweep folder: the manifest tells it the odd settings,
 // the printout is the text, the record holds what it was told; on noise alone it prints
 // a character for nearly every slot (it has no squelch).
-TEST(IdealDecoder, DecodesASweepFolderFromItsManifest) {
+TEST(TIdealDecoder, DecodesASweepFolderFromItsManifest) {
   test::TTempDir dir;
   const std::string text = "CQ DE DL1ABC 599 0014\nQRZ? (73)\n";
   test::WriteBytes(dir / "t.txt", text);

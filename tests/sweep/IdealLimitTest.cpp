@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "ideal/Limits.h"
+#include "ideal/ClosedForms.h"
 
 namespace varnock::sweep::ideal {
 namespace {

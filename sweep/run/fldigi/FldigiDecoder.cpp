@@ -7,13 +7,13 @@
 namespace varnock::sweep::run::fldigi {
 namespace {
 
-class Kind : public BuiltinDecoderKind {
+class TFldigiKind : public TDecoderKind {
  public:
-  explicit Kind(TFldigiOptions options) : options_(options) {}
-  std::unique_ptr<BuiltinDecoder> Start() const override {
+  explicit TFldigiKind(TFldigiOptions options) : options_(options) {}
+  std::unique_ptr<TDecoderInstance> Start() const override {
     // Discarded on Windows, where the worker is not built.
     if constexpr (platform::kWindows)
-      throw BuiltinUnavailable("the fldigi decoder runs on Linux only (fldigi under Xvfb)");
+      throw TDecoderUnavailable("the fldigi decoder runs on Linux only (fldigi under Xvfb)");
     else
       return StartFldigiWorker(options_);
   }
@@ -24,8 +24,8 @@ class Kind : public BuiltinDecoderKind {
 
 }  // namespace
 
-std::shared_ptr<const BuiltinDecoderKind> MakeFldigiDecoder(const TBuiltinOptions& options) {
-  return std::make_shared<const Kind>(ParseFldigiOptions(options));
+std::shared_ptr<const TDecoderKind> MakeFldigiDecoder(const TBuiltinOptions& options) {
+  return std::make_shared<const TFldigiKind>(ParseFldigiOptions(options));
 }
 
 }  // namespace varnock::sweep::run::fldigi

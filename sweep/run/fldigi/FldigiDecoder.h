@@ -6,11 +6,11 @@
 
 #include <memory>
 
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 
 namespace varnock::sweep::run::fldigi {
 
 // Throws platform::TUsageError for a bad option.
-std::shared_ptr<const BuiltinDecoderKind> MakeFldigiDecoder(const TBuiltinOptions& options);
+std::shared_ptr<const TDecoderKind> MakeFldigiDecoder(const TBuiltinOptions& options);
 
 }  // namespace varnock::sweep::run::fldigi

@@ -88,16 +88,16 @@ std::string ReadDisplay(int fd, platform::TProcess& xvfb, const TDecodeLimits& l
   while (text.find('\n') == std::string::npos) {
     if (limits.interrupted()) throw TStopped{false};
     if (Clock::now() >= limits.deadline) throw TStopped{true};
-    if (Clock::now() >= until) throw SessionFailed("Xvfb gave no display in time");
+    if (Clock::now() >= until) throw TSessionFailed("Xvfb gave no display in time");
     pollfd p{fd, POLLIN, 0};
     if (::poll(&p, 1, 100) <= 0) {
-      if (!Running(xvfb)) throw SessionFailed("Xvfb ended at start (" + End(xvfb) + ")");
+      if (!Running(xvfb)) throw TSessionFailed("Xvfb ended at start (" + End(xvfb) + ")");
       continue;
     }
     char buffer[64];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw SessionFailed("Xvfb ended at start (" + (Running(xvfb) ? std::string("no display") : End(xvfb)) + ")");
+    if (n <= 0) throw TSessionFailed("Xvfb ended at start (" + (Running(xvfb) ? std::string("no display") : End(xvfb)) + ")");
     text.append(buffer, static_cast<size_t>(n));
   }
   std::string display(":");  // (not ":" + ..., which g++ 12 warns about wrongly)
@@ -107,7 +107,7 @@ std::string ReadDisplay(int fd, platform::TProcess& xvfb, const TDecodeLimits& l
 
 }  // namespace
 
-FldigiSession::FldigiSession(const fs::path& folder, const TFldigiSettings& settings, const TDecodeLimits& limits)
+TFldigiSession::TFldigiSession(const fs::path& folder, const TFldigiSettings& settings, const TDecodeLimits& limits)
     : folder_(folder), home_(folder / "home"), config_(folder / "config"), playback_(home_ / "playback"),
       configuration_(FldigiDefXml(settings)) {
   // A fresh configuration each time: nothing fldigi saved before can change this start.
@@ -124,7 +124,7 @@ FldigiSession::FldigiSession(const fs::path& folder, const TFldigiSettings& sett
   const auto until = std::min(limits.deadline, Clock::now() + kStartLimit);
 
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw SessionFailed(std::string("pipe: ") + std::strerror(errno));
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw TSessionFailed(std::string("pipe: ") + std::strerror(errno));
   try {
     // -displayfd: Xvfb takes a free display number and says which.
     xvfb_ = std::make_unique<platform::TProcess>(
@@ -134,7 +134,7 @@ FldigiSession::FldigiSession(const fs::path& folder, const TFldigiSettings& sett
   } catch (const std::exception& e) {
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
-    throw SessionFailed(std::string("cannot start Xvfb: ") + e.what());
+    throw TSessionFailed(std::string("cannot start Xvfb: ") + e.what());
   }
   ::close(pipeFds[1]);
   try {
@@ -144,10 +144,10 @@ FldigiSession::FldigiSession(const fs::path& folder, const TFldigiSettings& sett
     throw;
   }
   ::close(pipeFds[0]);
-  x_ = std::make_unique<Xdotool>(display_, folder_ / "xdotool.out");
+  x_ = std::make_unique<TXdotool>(display_, folder_ / "xdotool.out");
 
   const std::uint16_t port = FreePort();
-  rpc_ = std::make_unique<XmlRpcClient>(port, kCallLimit);
+  rpc_ = std::make_unique<TXmlRpcClient>(port, kCallLimit);
   try {
     fldigi_ = std::make_unique<platform::TProcess>(
         platform::TProgram{{"fldigi", "--config-dir", config_.string() + "/", "--home-dir", home_.string() + "/",
@@ -155,25 +155,25 @@ FldigiSession::FldigiSession(const fs::path& folder, const TFldigiSettings& sett
                            home_, {"DISPLAY=" + display_, "HOME=" + home_.string()}},
         platform::TProcessFiles{std::nullopt, folder_ / "fldigi.log", folder_ / "fldigi.log"});
   } catch (const std::exception& e) {
-    throw SessionFailed(std::string("cannot start fldigi: ") + e.what());
+    throw TSessionFailed(std::string("cannot start fldigi: ") + e.what());
   }
   WaitUntilReady(limits);
 }
 
-FldigiSession::~FldigiSession() {
+TFldigiSession::~TFldigiSession() {
   if (fldigi_) fldigi_->Stop(kStopGrace);
   if (xvfb_) xvfb_->Stop(kStopGrace);  // SIGTERM first: Xvfb removes its lock and socket
 }
 
-void FldigiSession::Check(const TDecodeLimits& limits) const {
+void TFldigiSession::Check(const TDecodeLimits& limits) const {
   if (limits.interrupted()) throw TStopped{false};
   if (Clock::now() >= limits.deadline) throw TStopped{true};
   if (const auto end = fldigi_->Wait(milliseconds(0)))
-    throw SessionFailed("fldigi ended (" + platform::DescribeEnd(*end) + ")" + (end->signal == 0 ? Tail() : ""));
-  if (!Running(*xvfb_)) throw SessionFailed("Xvfb ended (" + End(*xvfb_) + ")");
+    throw TSessionFailed("fldigi ended (" + platform::DescribeEnd(*end) + ")" + (end->signal == 0 ? Tail() : ""));
+  if (!Running(*xvfb_)) throw TSessionFailed("Xvfb ended (" + End(*xvfb_) + ")");
 }
 
-std::string FldigiSession::Tail() const {
+std::string TFldigiSession::Tail() const {
   std::ifstream in(folder_ / "fldigi.log", std::ios::binary);
   std::string last, line;
   // Its probing of sound cards and JACK, at every start, says nothing here.
@@ -187,27 +187,27 @@ std::string FldigiSession::Tail() const {
   return last.empty() ? "" : ": " + last.substr(0, 160);
 }
 
-void FldigiSession::WaitUntilReady(const TDecodeLimits& limits) {
+void TFldigiSession::WaitUntilReady(const TDecodeLimits& limits) {
   const auto until = std::min(limits.deadline, Clock::now() + kStartLimit);
   // The XML-RPC server opens late in fldigi's start; the answer must come from this fldigi
   // (another program could hold the port), so it names its configuration folder.
   const std::string expected = config_.string() + "/";
-  const XmlRpcClient quick(rpc_->port(), milliseconds(2000));
+  const TXmlRpcClient quick(rpc_->port(), milliseconds(2000));
   for (;;) {
     Check(limits);
-    if (Clock::now() >= until) throw SessionFailed("fldigi did not answer on its XML-RPC port in time" + Tail());
+    if (Clock::now() >= until) throw TSessionFailed("fldigi did not answer on its XML-RPC port in time" + Tail());
     try {
       const std::string dir = AsText(quick.Call("fldigi.config_dir"));
-      if (dir != expected) throw SessionFailed("another program answers on port " + std::to_string(rpc_->port()));
+      if (dir != expected) throw TSessionFailed("another program answers on port " + std::to_string(rpc_->port()));
       break;
-    } catch (const XmlRpcError&) {
+    } catch (const TXmlRpcError&) {
       std::this_thread::sleep_for(milliseconds(200));
     }
   }
   version_ = AsText(rpc_->Call("fldigi.version"));
   for (;;) {
     Check(limits);
-    if (Clock::now() >= until) throw SessionFailed("fldigi's window did not appear");
+    if (Clock::now() >= until) throw TSessionFailed("fldigi's window did not appear");
     for (const TWindow& w : x_->Windows("^fldigi$"))
       if (w.name.rfind("fldigi ver", 0) == 0) mainWindow_ = w.id;
     if (!mainWindow_.empty()) return;
@@ -215,19 +215,19 @@ void FldigiSession::WaitUntilReady(const TDecodeLimits& limits) {
   }
 }
 
-void FldigiSession::ResetReceiver(const TFldigiSettings& s) {
+void TFldigiSession::ResetReceiver(const TFldigiSettings& s) {
   // Selecting the modem again restarts it: filters, AFC and bit timing start afresh.
   rpc_->Call("modem.set_by_name", {std::string("RTTY")});
   const auto until = Clock::now() + kStepLimit;
   while (AsText(rpc_->Call("main.get_trx_state")) != "RX") {
-    if (Clock::now() >= until) throw SessionFailed("fldigi's RTTY modem did not restart");
+    if (Clock::now() >= until) throw TSessionFailed("fldigi's RTTY modem did not restart");
     std::this_thread::sleep_for(milliseconds(20));
   }
   rpc_->Call("modem.set_carrier", {s.carrierHz});
   // fldigi keeps its carrier inside its audio range, without a word: where it is is read back.
   const TXmlRpcValue carrier = rpc_->Call("modem.get_carrier");
   if (!std::holds_alternative<int>(carrier) || std::get<int>(carrier) != s.carrierHz)
-    throw SessionFailed("fldigi took the carrier " + std::to_string(s.carrierHz) + " Hz as " +
+    throw TSessionFailed("fldigi took the carrier " + std::to_string(s.carrierHz) + " Hz as " +
                         (std::holds_alternative<int>(carrier) ? std::to_string(std::get<int>(carrier)) + " Hz" : "no number"));
   rpc_->Call("main.set_reverse", {s.reverse});
   rpc_->Call("main.set_afc", {s.afc});
@@ -236,7 +236,7 @@ void FldigiSession::ResetReceiver(const TFldigiSettings& s) {
   rpc_->Call("text.clear_rx");
 }
 
-int FldigiSession::PlaybackDescriptor() const {
+int TFldigiSession::PlaybackDescriptor() const {
   const fs::path dir = "/proc/" + std::to_string(fldigi_->id()) + "/fd";
   std::error_code ec, link;  // descriptors come and go while the folder is read
   for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
@@ -244,7 +244,7 @@ int FldigiSession::PlaybackDescriptor() const {
   return -1;
 }
 
-std::string FldigiSession::StartPlayback(const TDecodeLimits& limits, std::string& log) {
+std::string TFldigiSession::StartPlayback(const TDecodeLimits& limits, std::string& log) {
   // Driven by what is on the display, not by time: each look acts on the state it finds,
   // so a window that comes late is taken as it comes. A dialog is answered once; the menu
   // is opened again when it brought nothing for a long while; any other step that brings
@@ -297,12 +297,12 @@ std::string FldigiSession::StartPlayback(const TDecodeLimits& limits, std::strin
   }
 }
 
-std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& settings, const TDecodeLimits& limits,
+std::string TFldigiSession::Decode(const fs::path& audio, const TFldigiSettings& settings, const TDecodeLimits& limits,
                                   std::string& log) {
   try {
     WriteMonoWavCopy(platform::Utf8FromPath(audio), platform::Utf8FromPath(playback_), kPadding);
   } catch (const std::exception& e) {
-    throw SessionFailed(std::string("cannot copy the recording for fldigi: ") + e.what());
+    throw TSessionFailed(std::string("cannot copy the recording for fldigi: ") + e.what());
   }
 
   try {
@@ -310,10 +310,10 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
     ResetReceiver(settings);
     const auto asked = Clock::now();
     if (const std::string problem = StartPlayback(limits, log); !problem.empty())
-      throw SessionFailed("fldigi did not start playing the recording: " + problem);
+      throw TSessionFailed("fldigi did not start playing the recording: " + problem);
     const int fd = PlaybackDescriptor();
     if (fd >= 0 && !FdInfo(fldigi_->id(), fd).readOnly)
-      throw SessionFailed("fldigi opened the recording for writing, not playing it");
+      throw TSessionFailed("fldigi opened the recording for writing, not playing it");
     if (settings.fast) rpc_->Call("main.run_macro", {0});
     const auto started = Clock::now();
     log += "fldigi " + version_ + " on display " + display_ + ": playback started " + Seconds(Since(asked), 2) +
@@ -342,9 +342,9 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
           log += "fldigi: the recording was read in " + Seconds(Since(started), 2) + "\n";
         } else {
           const long long pos = FdInfo(fldigi_->id(), now).pos;
-          if (pos < lastPos) throw SessionFailed("fldigi plays the recording in a loop");
+          if (pos < lastPos) throw TSessionFailed("fldigi plays the recording in a loop");
           if (pos != lastPos) moved = Clock::now();
-          else if (Clock::now() - moved > kStall) throw SessionFailed("fldigi stopped reading the recording");
+          else if (Clock::now() - moved > kStall) throw TSessionFailed("fldigi stopped reading the recording");
           lastPos = pos;
         }
       } else if (Since(*closed) >= settle && Since(lastChar) >= quiet) {
@@ -353,11 +353,11 @@ std::string FldigiSession::Decode(const fs::path& audio, const TFldigiSettings& 
       std::this_thread::sleep_for(kPoll);
     }
     return printed;
-  } catch (const XmlRpcError& e) {
+  } catch (const TXmlRpcError& e) {
     // A fldigi that ends closes its connections a moment before it can be seen to end.
     for (int i = 0; i < 20 && Running(*fldigi_); ++i) std::this_thread::sleep_for(kPoll);
     Check(limits);
-    throw SessionFailed(std::string("fldigi did not answer: ") + e.what());
+    throw TSessionFailed(std::string("fldigi did not answer: ") + e.what());
   }
 }
 

@@ -23,14 +23,14 @@
 #include <string>
 
 #include "platform/Process.h"
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 #include "run/fldigi/FldigiSettings.h"
 
 namespace varnock::sweep::run::fldigi {
 
 // fldigi or its display failed (did not start, died, stopped answering, did not take the
 // file): the session is no longer to be trusted. what() says what, in one line.
-class SessionFailed : public std::runtime_error {
+class TSessionFailed : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -40,18 +40,18 @@ struct TStopped {
   bool timedOut = false;
 };
 
-class Xdotool;
-class XmlRpcClient;
+class TXdotool;
+class TXmlRpcClient;
 
-class FldigiSession {
+class TFldigiSession {
  public:
   // Starts Xvfb and fldigi in `folder` (made if missing), configured for `settings`.
-  // Throws SessionFailed, or TStopped when the limits come first.
-  FldigiSession(const std::filesystem::path& folder, const TFldigiSettings& settings, const TDecodeLimits& limits);
+  // Throws TSessionFailed, or TStopped when the limits come first.
+  TFldigiSession(const std::filesystem::path& folder, const TFldigiSettings& settings, const TDecodeLimits& limits);
   // Stops fldigi, then its display.
-  ~FldigiSession();
-  FldigiSession(const FldigiSession&) = delete;
-  FldigiSession& operator=(const FldigiSession&) = delete;
+  ~TFldigiSession();
+  TFldigiSession(const TFldigiSession&) = delete;
+  TFldigiSession& operator=(const TFldigiSession&) = delete;
 
   const std::string& version() const { return version_; }
   // The configuration it was started with: a recording whose settings need another
@@ -59,7 +59,7 @@ class FldigiSession {
   const std::string& configuration() const { return configuration_; }
 
   // What fldigi prints for the recording at `audio`. Appends what went on to `log`.
-  // Throws SessionFailed or TStopped.
+  // Throws TSessionFailed or TStopped.
   std::string Decode(const std::filesystem::path& audio, const TFldigiSettings& settings,
                      const TDecodeLimits& limits, std::string& log);
 
@@ -79,8 +79,8 @@ class FldigiSession {
   std::string version_;
   std::string mainWindow_;
   std::unique_ptr<platform::TProcess> xvfb_, fldigi_;
-  std::unique_ptr<XmlRpcClient> rpc_;
-  std::unique_ptr<Xdotool> x_;
+  std::unique_ptr<TXmlRpcClient> rpc_;
+  std::unique_ptr<TXdotool> x_;
 };
 
 }  // namespace varnock::sweep::run::fldigi

@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 #include "folder/Manifest.h"
 
 namespace varnock::sweep::run::fldigi {

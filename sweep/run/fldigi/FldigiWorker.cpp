@@ -24,21 +24,21 @@ bool Runs(long pid) { return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno ==
 
 // A folder of its own under the temporary folder, named with the runner's process id and
 // removed with the object.
-class TempFolder {
+class TTempFolder {
  public:
-  TempFolder() {
+  TTempFolder() {
     const fs::path temp = fs::temp_directory_path();
     RemoveAbandonedFolders(temp);
     std::string pattern = (temp / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder in " + temp.string());
     path_ = pattern;
   }
-  ~TempFolder() {
+  ~TTempFolder() {
     std::error_code ec;
     fs::remove_all(path_, ec);
   }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
   const fs::path& path() const { return path_; }
 
  private:
@@ -48,57 +48,57 @@ class TempFolder {
 // The fldigi sessions of one worker, shared by all its fldigi decoders: decoders whose
 // configuration files are the same (fldigi:afc=on and fldigi:afc=off, say) use one fldigi,
 // since what differs between them is set for each recording. Owned by the worker's fldigi
-// decoders (which the worker's DecoderInstances owns), stopped with the last of them.
-class WorkerSessions {
+// decoders (which the worker's TDecoderInstances owns), stopped with the last of them.
+class TWorkerSessions {
  public:
   // The session for this configuration, started when there is none.
-  FldigiSession& For(const TFldigiSettings& settings, const TDecodeLimits& limits) {
-    std::unique_ptr<FldigiSession>& session = sessions_[FldigiDefXml(settings)];
-    if (!session) session = std::make_unique<FldigiSession>(folder_.path() / std::to_string(next_++), settings, limits);
+  TFldigiSession& For(const TFldigiSettings& settings, const TDecodeLimits& limits) {
+    std::unique_ptr<TFldigiSession>& session = sessions_[FldigiDefXml(settings)];
+    if (!session) session = std::make_unique<TFldigiSession>(folder_.path() / std::to_string(next_++), settings, limits);
     return *session;
   }
   // Stops the session of this configuration: it is not to be trusted any more.
   void Drop(const TFldigiSettings& settings) { sessions_.erase(FldigiDefXml(settings)); }
-  ~WorkerSessions() { sessions_.clear(); }  // before the folder goes
+  ~TWorkerSessions() { sessions_.clear(); }  // before the folder goes
 
  private:
-  TempFolder folder_;
-  std::map<std::string, std::unique_ptr<FldigiSession>> sessions_;
+  TTempFolder folder_;
+  std::map<std::string, std::unique_ptr<TFldigiSession>> sessions_;
   int next_ = 0;
 };
 
 // This worker's sessions: those of its other fldigi decoders, or new ones. The thread only
 // finds them (the run's workers are threads); it does not keep them.
-std::shared_ptr<WorkerSessions> ThisWorker() {
-  thread_local std::weak_ptr<WorkerSessions> found;
-  std::shared_ptr<WorkerSessions> sessions = found.lock();
-  if (!sessions) found = sessions = std::make_shared<WorkerSessions>();
+std::shared_ptr<TWorkerSessions> ThisWorker() {
+  thread_local std::weak_ptr<TWorkerSessions> found;
+  std::shared_ptr<TWorkerSessions> sessions = found.lock();
+  if (!sessions) found = sessions = std::make_shared<TWorkerSessions>();
   return sessions;
 }
 
-class Decoder : public BuiltinDecoder {
+class TFldigiDecoder : public TDecoderInstance {
  public:
   // Made in the worker that it decodes for.
-  explicit Decoder(const TFldigiOptions& options) : options_(options), worker_(ThisWorker()) {}
+  explicit TFldigiDecoder(const TFldigiOptions& options) : options_(options), worker_(ThisWorker()) {}
 
-  TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits& limits) override {
-    TBuiltinResult result;
+  TDecodeOutput Decode(const TDecodeInput& recording, const TDecodeLimits& limits) override {
+    TDecodeOutput result;
     const auto resolved = ResolveSettings(options_, recording.signal);
     if (const auto* problem = std::get_if<std::string>(&resolved)) {
       result.failure = *problem;
       return result;
     }
     const TFldigiSettings& settings = std::get<TFldigiSettings>(resolved);
-    WorkerSessions& worker = *worker_;
+    TWorkerSessions& worker = *worker_;
     // A worker whose fldigi fails starts it again and tries the recording once more.
     for (int attempt = 1; attempt <= 2; ++attempt) {
       try {
-        FldigiSession& session = worker.For(settings, limits);
+        TFldigiSession& session = worker.For(settings, limits);
         result.printout = session.Decode(recording.audio, settings, limits, result.log);
         result.settings = SettingsJson(settings, session.version());
         result.failure.clear();  // of a first attempt
         return result;
-      } catch (const std::runtime_error& e) {  // SessionFailed, or an XML-RPC call at start
+      } catch (const std::runtime_error& e) {  // TSessionFailed, or an XML-RPC call at start
         worker.Drop(settings);
         result.log += std::string(e.what()) + (attempt == 1 ? "; starting fldigi again\n" : "\n");
         result.failure = e.what();
@@ -116,7 +116,7 @@ class Decoder : public BuiltinDecoder {
 
  private:
   TFldigiOptions options_;
-  std::shared_ptr<WorkerSessions> worker_;
+  std::shared_ptr<TWorkerSessions> worker_;
 };
 
 }  // namespace
@@ -135,11 +135,11 @@ void RemoveAbandonedFolders(const fs::path& temp) {
   }
 }
 
-std::unique_ptr<BuiltinDecoder> StartFldigiWorker(const TFldigiOptions& options) {
+std::unique_ptr<TDecoderInstance> StartFldigiWorker(const TFldigiOptions& options) {
   for (const auto& [program, package] : {std::pair{"fldigi", "fldigi"}, {"Xvfb", "xvfb"}, {"xdotool", "xdotool"}})
     if (!platform::FindProgram(program))
-      throw BuiltinUnavailable(std::string(program) + " not found: apt install " + package);
-  return std::make_unique<Decoder>(options);
+      throw TDecoderUnavailable(std::string(program) + " not found: apt install " + package);
+  return std::make_unique<TFldigiDecoder>(options);
 }
 
 }  // namespace varnock::sweep::run::fldigi

@@ -6,13 +6,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 #include "run/fldigi/FldigiSettings.h"
 
 namespace varnock::sweep::run::fldigi {
 
-// Throws BuiltinUnavailable when fldigi, Xvfb or xdotool is missing.
-std::unique_ptr<BuiltinDecoder> StartFldigiWorker(const TFldigiOptions& options);
+// Throws TDecoderUnavailable when fldigi, Xvfb or xdotool is missing.
+std::unique_ptr<TDecoderInstance> StartFldigiWorker(const TFldigiOptions& options);
 
 // Each worker's fldigi folders live in `temp` under a name that holds the runner's process
 // id: varnock-fldigi-PID-XXXXXX. Removes those of runners that no longer run (killed

@@ -13,7 +13,7 @@ constexpr auto kLimit = std::chrono::milliseconds(30000);
 
 }  // namespace
 
-bool Xdotool::Run(const std::vector<std::string>& arguments, std::string* out) const {
+bool TXdotool::Run(const std::vector<std::string>& arguments, std::string* out) const {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   // Throws platform::TProcessError when it cannot be started.
@@ -28,7 +28,7 @@ bool Xdotool::Run(const std::vector<std::string>& arguments, std::string* out) c
   return true;
 }
 
-std::vector<TWindow> Xdotool::Windows(const std::string& windowClass) const {
+std::vector<TWindow> TXdotool::Windows(const std::string& windowClass) const {
   std::string ids;
   // Status 1 with no output: no such window.
   Run({"search", "--onlyvisible", "--class", windowClass}, &ids);
@@ -44,7 +44,7 @@ std::vector<TWindow> Xdotool::Windows(const std::string& windowClass) const {
   return windows;
 }
 
-bool Xdotool::Focus(const std::string& window) const {
+bool TXdotool::Focus(const std::string& window) const {
   std::string shell;
   if (!Run({"getwindowgeometry", "--shell", window}, &shell)) return false;
   int width = 0, height = 0;
@@ -58,7 +58,7 @@ bool Xdotool::Focus(const std::string& window) const {
          Run({"windowfocus", window});
 }
 
-bool Xdotool::Keys(const std::vector<std::string>& keys) const {
+bool TXdotool::Keys(const std::vector<std::string>& keys) const {
   std::vector<std::string> arguments{"key", "--delay", "30"};
   arguments.insert(arguments.end(), keys.begin(), keys.end());
   return Run(arguments);

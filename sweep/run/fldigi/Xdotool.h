@@ -15,10 +15,10 @@ struct TWindow {
   std::string name;
 };
 
-class Xdotool {
+class TXdotool {
  public:
   // `output` is a file that takes what each call prints.
-  Xdotool(std::string display, std::filesystem::path output)
+  TXdotool(std::string display, std::filesystem::path output)
       : display_(std::move(display)), output_(std::move(output)) {}
 
   // The visible windows of X class `windowClass` (a regular expression), with their names.

@@ -39,7 +39,7 @@ std::string Unescape(std::string_view text) {
       continue;
     }
     const size_t semi = text.find(';', i);
-    if (semi == std::string_view::npos) throw XmlRpcError("a bad entity in the response");
+    if (semi == std::string_view::npos) throw TXmlRpcError("a bad entity in the response");
     const std::string_view name = text.substr(i + 1, semi - i - 1);
     if (name == "lt") out += '<';
     else if (name == "gt") out += '>';
@@ -52,14 +52,14 @@ std::string Unescape(std::string_view text) {
       const std::string_view digits = name.substr(hex ? 2 : 1);
       const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), code, hex ? 16 : 10);
       if (ec != std::errc() || end != digits.data() + digits.size() || code > 0x10FFFF)
-        throw XmlRpcError("a bad character reference in the response");
+        throw TXmlRpcError("a bad character reference in the response");
       // UTF-8
       if (code < 0x80) out += static_cast<char>(code);
       else if (code < 0x800) { out += static_cast<char>(0xC0 | (code >> 6)); out += static_cast<char>(0x80 | (code & 0x3F)); }
       else if (code < 0x10000) { out += static_cast<char>(0xE0 | (code >> 12)); out += static_cast<char>(0x80 | ((code >> 6) & 0x3F)); out += static_cast<char>(0x80 | (code & 0x3F)); }
       else { out += static_cast<char>(0xF0 | (code >> 18)); out += static_cast<char>(0x80 | ((code >> 12) & 0x3F)); out += static_cast<char>(0x80 | ((code >> 6) & 0x3F)); out += static_cast<char>(0x80 | (code & 0x3F)); }
     } else {
-      throw XmlRpcError("an unknown entity &" + std::string(name) + "; in the response");
+      throw TXmlRpcError("an unknown entity &" + std::string(name) + "; in the response");
     }
     i = semi;
   }
@@ -78,7 +78,7 @@ std::string Base64Decode(std::string_view text) {
     else if (c == '+') v = 62;
     else if (c == '/') v = 63;
     else if (c == '=' || c == '\r' || c == '\n' || c == ' ' || c == '\t') continue;
-    else throw XmlRpcError("bad base64 in the response");
+    else throw TXmlRpcError("bad base64 in the response");
     buffer = (buffer << 6) | static_cast<unsigned>(v);
     bits += 6;
     if (bits >= 8) {
@@ -90,7 +90,7 @@ std::string Base64Decode(std::string_view text) {
 }
 
 std::string Value(const TXmlRpcValue& value) {
-  struct Visitor {
+  struct TVisitor {
     std::string operator()(std::monostate) const { return "<nil/>"; }
     std::string operator()(bool b) const { return std::string("<boolean>") + (b ? "1" : "0") + "</boolean>"; }
     std::string operator()(int i) const { return "<int>" + std::to_string(i) + "</int>"; }
@@ -100,9 +100,9 @@ std::string Value(const TXmlRpcValue& value) {
       return std::string("<double>") + text + "</double>";
     }
     std::string operator()(const std::string& s) const { return "<string>" + Escape(s) + "</string>"; }
-    std::string operator()(const TBytes&) const { throw XmlRpcError("base64 parameters are not sent"); }
+    std::string operator()(const TBytes&) const { throw TXmlRpcError("base64 parameters are not sent"); }
   };
-  return "<value>" + std::visit(Visitor{}, value) + "</value>";
+  return "<value>" + std::visit(TVisitor{}, value) + "</value>";
 }
 
 // The text between <tag> and </tag> from `from` on, or nothing.
@@ -134,10 +134,10 @@ TXmlRpcValue ParseValue(std::string_view inner) {
     tag.pop_back();
     if (tag == "string") return std::string();
     if (tag == "base64") return TBytes{};
-    throw XmlRpcError("an empty <" + tag + "/> in the response");
+    throw TXmlRpcError("an empty <" + tag + "/> in the response");
   }
   const std::optional<std::string_view> text = Between(t, tag);
-  if (!text) throw XmlRpcError("an unclosed <" + tag + "> in the response");
+  if (!text) throw TXmlRpcError("an unclosed <" + tag + "> in the response");
   if (tag == "string") return Unescape(*text);
   if (tag == "base64") return TBytes{Base64Decode(*text)};
   if (tag == "boolean") return Trim(*text) == "1";
@@ -145,21 +145,21 @@ TXmlRpcValue ParseValue(std::string_view inner) {
     int i = 0;
     const std::string_view digits = Trim(*text);
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), i);
-    if (ec != std::errc() || end != digits.data() + digits.size()) throw XmlRpcError("a bad <int> in the response");
+    if (ec != std::errc() || end != digits.data() + digits.size()) throw TXmlRpcError("a bad <int> in the response");
     return i;
   }
   if (tag == "double") return std::strtod(std::string(Trim(*text)).c_str(), nullptr);
-  throw XmlRpcError("a <" + tag + "> in the response, which is not read");
+  throw TXmlRpcError("a <" + tag + "> in the response, which is not read");
 }
 
-class Socket {
+class TSocket {
  public:
-  Socket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
-    if (fd_ < 0) throw XmlRpcError(std::string("socket: ") + std::strerror(errno));
+  TSocket() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)) {
+    if (fd_ < 0) throw TXmlRpcError(std::string("socket: ") + std::strerror(errno));
   }
-  ~Socket() { ::close(fd_); }
-  Socket(const Socket&) = delete;
-  Socket& operator=(const Socket&) = delete;
+  ~TSocket() { ::close(fd_); }
+  TSocket(const TSocket&) = delete;
+  TSocket& operator=(const TSocket&) = delete;
   int get() const { return fd_; }
 
  private:
@@ -170,11 +170,11 @@ class Socket {
 void WaitFor(int fd, short events, Clock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    if (left <= 0) throw XmlRpcError("no answer in time");
+    if (left <= 0) throw TXmlRpcError("no answer in time");
     pollfd p{fd, events, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left));
     if (ready > 0) return;
-    if (ready < 0 && errno != EINTR) throw XmlRpcError(std::string("poll: ") + std::strerror(errno));
+    if (ready < 0 && errno != EINTR) throw TXmlRpcError(std::string("poll: ") + std::strerror(errno));
   }
 }
 
@@ -187,49 +187,49 @@ std::string XmlRpcRequest(std::string_view method, const std::vector<TXmlRpcValu
 }
 
 TXmlRpcValue ParseXmlRpcResponse(std::string_view body) {
-  if (body.find("<methodResponse>") == std::string_view::npos) throw XmlRpcError("not an XML-RPC response");
+  if (body.find("<methodResponse>") == std::string_view::npos) throw TXmlRpcError("not an XML-RPC response");
   if (const auto fault = Between(body, "fault")) {
     std::string text = "a fault";
     if (const size_t at = fault->find("<name>faultString</name>"); at != std::string_view::npos)
       if (const auto value = Between(*fault, "value", at)) text = AsText(ParseValue(*value));
-    throw XmlRpcError("fault: " + text);
+    throw TXmlRpcError("fault: " + text);
   }
   const auto param = Between(body, "param");
-  if (!param) throw XmlRpcError("a response without a whole <param>");
+  if (!param) throw TXmlRpcError("a response without a whole <param>");
   const auto value = Between(*param, "value");
-  if (!value) throw XmlRpcError("a <param> without <value> in the response");
+  if (!value) throw TXmlRpcError("a <param> without <value> in the response");
   return ParseValue(*value);
 }
 
 std::string AsText(const TXmlRpcValue& value) {
   if (const auto* s = std::get_if<std::string>(&value)) return *s;
   if (const auto* b = std::get_if<TBytes>(&value)) return b->bytes;
-  throw XmlRpcError("the answer is not text");
+  throw TXmlRpcError("the answer is not text");
 }
 
-TXmlRpcValue XmlRpcClient::Call(std::string_view method, const std::vector<TXmlRpcValue>& params) const {
+TXmlRpcValue TXmlRpcClient::Call(std::string_view method, const std::vector<TXmlRpcValue>& params) const {
   const auto deadline = Clock::now() + limit_;
   const std::string body = XmlRpcRequest(method, params);
   const std::string request = "POST /RPC2 HTTP/1.0\r\nHost: 127.0.0.1\r\nContent-Type: text/xml\r\nContent-Length: " +
                               std::to_string(body.size()) + "\r\n\r\n" + body;
-  const Socket socket;
+  const TSocket socket;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port_);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    if (errno != EINPROGRESS) throw XmlRpcError(std::string("connect: ") + std::strerror(errno));
+    if (errno != EINPROGRESS) throw TXmlRpcError(std::string("connect: ") + std::strerror(errno));
     WaitFor(socket.get(), POLLOUT, deadline);
     int error = 0;
     socklen_t size = sizeof error;
     ::getsockopt(socket.get(), SOL_SOCKET, SO_ERROR, &error, &size);
-    if (error != 0) throw XmlRpcError(std::string("connect: ") + std::strerror(error));
+    if (error != 0) throw TXmlRpcError(std::string("connect: ") + std::strerror(error));
   }
   for (size_t sent = 0; sent < request.size();) {
     WaitFor(socket.get(), POLLOUT, deadline);
     const ssize_t n = ::send(socket.get(), request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n < 0) throw XmlRpcError(std::string("send: ") + std::strerror(errno));
+    if (n < 0) throw TXmlRpcError(std::string("send: ") + std::strerror(errno));
     sent += static_cast<size_t>(n);
   }
   // Read until the body is whole (Content-Length) or the server closes.
@@ -241,7 +241,7 @@ TXmlRpcValue XmlRpcClient::Call(std::string_view method, const std::vector<TXmlR
     char buffer[8192];
     const ssize_t n = ::recv(socket.get(), buffer, sizeof buffer, 0);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-    if (n < 0) throw XmlRpcError(std::string("recv: ") + std::strerror(errno));
+    if (n < 0) throw TXmlRpcError(std::string("recv: ") + std::strerror(errno));
     if (n == 0) break;
     answer.append(buffer, static_cast<size_t>(n));
     if (!whole) {
@@ -253,15 +253,15 @@ TXmlRpcValue XmlRpcClient::Call(std::string_view method, const std::vector<TXmlR
     }
   }
   const size_t end = answer.find("\r\n\r\n");
-  if (end == std::string::npos) throw XmlRpcError("no HTTP answer");
+  if (end == std::string::npos) throw TXmlRpcError("no HTTP answer");
   if (answer.compare(0, 9, "HTTP/1.1 ") != 0 && answer.compare(0, 9, "HTTP/1.0 ") != 0)
-    throw XmlRpcError("not an HTTP answer");
-  if (answer.compare(9, 3, "200") != 0) throw XmlRpcError("HTTP " + answer.substr(9, answer.find('\r') - 9));
+    throw TXmlRpcError("not an HTTP answer");
+  if (answer.compare(9, 3, "200") != 0) throw TXmlRpcError("HTTP " + answer.substr(9, answer.find('\r') - 9));
   return ParseXmlRpcResponse(std::string_view(answer).substr(end + 4));
 }
 
 std::uint16_t FreePort() {
-  const Socket socket;
+  const TSocket socket;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

@@ -19,7 +19,7 @@ struct TBytes {
 using TXmlRpcValue = std::variant<std::monostate, bool, int, double, std::string, TBytes>;
 
 // The call failed: no answer in time, no server, or a fault. what() says which.
-class XmlRpcError : public std::runtime_error {
+class TXmlRpcError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -27,17 +27,17 @@ class XmlRpcError : public std::runtime_error {
 // The request body of a call.
 std::string XmlRpcRequest(std::string_view method, const std::vector<TXmlRpcValue>& params);
 
-// The value in a response body. Throws XmlRpcError for a fault ("fault N: text") or a body
+// The value in a response body. Throws TXmlRpcError for a fault ("fault N: text") or a body
 // that is not a response with one value.
 TXmlRpcValue ParseXmlRpcResponse(std::string_view body);
 
-// The value as text: a string, or base64 bytes. Throws XmlRpcError for other types.
+// The value as text: a string, or base64 bytes. Throws TXmlRpcError for other types.
 std::string AsText(const TXmlRpcValue& value);
 
-class XmlRpcClient {
+class TXmlRpcClient {
  public:
-  XmlRpcClient(std::uint16_t port, std::chrono::milliseconds limit) : port_(port), limit_(limit) {}
-  // Throws XmlRpcError.
+  TXmlRpcClient(std::uint16_t port, std::chrono::milliseconds limit) : port_(port), limit_(limit) {}
+  // Throws TXmlRpcError.
   TXmlRpcValue Call(std::string_view method, const std::vector<TXmlRpcValue>& params = {}) const;
   std::uint16_t port() const { return port_; }
 

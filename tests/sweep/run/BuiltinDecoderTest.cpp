@@ -10,7 +10,7 @@
 #include <set>
 #include <thread>
 
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 #include "platform/UsageError.h"
 #include "run/RunOptions.h"
 #include "SweepFixture.h"
@@ -20,7 +20,7 @@ namespace {
 
 using nlohmann::json;
 
-TEST(BuiltinDecoder, ACommandNamesOneOnlyByItsNameAloneOrWithOptions) {
+TEST(TDecoderInstance, ACommandNamesOneOnlyByItsNameAloneOrWithOptions) {
   struct Case {
     const char* command;
     bool builtin;
@@ -32,7 +32,7 @@ TEST(BuiltinDecoder, ACommandNamesOneOnlyByItsNameAloneOrWithOptions) {
   }
 }
 
-TEST(BuiltinDecoder, ABadOptionIsAUsageErrorThatNamesIt) {
+TEST(TDecoderInstance, ABadOptionIsAUsageErrorThatNamesIt) {
   struct Case {
     const char* command;
     const char* message;
@@ -55,18 +55,18 @@ TEST(BuiltinDecoder, ABadOptionIsAUsageErrorThatNamesIt) {
 }
 
 // A fake built-in decoder: prints the recording's id and tones; counts its instances.
-struct FakeKind : BuiltinDecoderKind {
+struct FakeKind : TDecoderKind {
   mutable std::atomic<int> started{0};
   std::string failOn;       // a recording it fails
   bool unavailable = false;
   bool interruptOn2 = false;  // raises SIGINT while decoding r02
 
-  struct Instance : BuiltinDecoder {
+  struct Instance : TDecoderInstance {
     const FakeKind& kind;
     std::set<std::string> seen;  // recordings this instance decoded
     explicit Instance(const FakeKind& k) : kind(k) {}
-    TBuiltinResult Decode(const TBuiltinRecording& r, const TDecodeLimits& limits) override {
-      TBuiltinResult result;
+    TDecodeOutput Decode(const TDecodeInput& r, const TDecodeLimits& limits) override {
+      TDecodeOutput result;
       EXPECT_TRUE(r.audio.is_absolute());
       if (kind.interruptOn2 && r.id == "r02") {
         std::raise(SIGINT);
@@ -82,8 +82,8 @@ struct FakeKind : BuiltinDecoderKind {
       return result;
     }
   };
-  std::unique_ptr<BuiltinDecoder> Start() const override {
-    if (unavailable) throw BuiltinUnavailable("fake not found: apt install fake");
+  std::unique_ptr<TDecoderInstance> Start() const override {
+    if (unavailable) throw TDecoderUnavailable("fake not found: apt install fake");
     ++started;
     return std::make_unique<Instance>(*this);
   }
@@ -107,15 +107,15 @@ void MakeSweepWithSignals(Scratch& s, int count, bool lastWithout = false) {
   s.WriteManifest(json{{"format", "varnock-sweep-manifest"}, {"version", 1}, {"recordings", recordings}}.dump());
 }
 
-TDecoder Builtin(const std::string& name, std::shared_ptr<const BuiltinDecoderKind> kind) {
+TDecoder Builtin(const std::string& name, std::shared_ptr<const TDecoderKind> kind) {
   return TDecoder{name, name + ":test", std::move(kind)};
 }
 
-TEST(BuiltinDecoder, TheRunSavesPrintoutLogAndRecordWithTheSettingsAndKeepsOneInstancePerWorker) {
+TEST(TDecoderInstance, TheRunSavesPrintoutLogAndRecordWithTheSettingsAndKeepsOneInstancePerWorker) {
   Scratch s;
   MakeSweepWithSignals(s, 6);
   auto kind = std::make_shared<FakeKind>();
-  RunOptions options;
+  TRunOptions options;
   options.jobs = 2;
   const auto run = s.Run({Builtin("fake", kind)}, options);
   EXPECT_EQ(run.status, 0) << run.err;
@@ -130,14 +130,14 @@ TEST(BuiltinDecoder, TheRunSavesPrintoutLogAndRecordWithTheSettingsAndKeepsOneIn
   EXPECT_EQ(record["exitStatus"], nullptr);
 }
 
-TEST(BuiltinDecoder, FailuresAreRowsWithTheirReason) {
+TEST(TDecoderInstance, FailuresAreRowsWithTheirReason) {
   Scratch s;
   MakeSweepWithSignals(s, 3, true);
   auto failing = std::make_shared<FakeKind>();
   failing->failOn = "r02";
   auto missing = std::make_shared<FakeKind>();
   missing->unavailable = true;
-  RunOptions options;
+  TRunOptions options;
   options.jobs = 1;
   const auto run = s.Run({Builtin("fails", failing), Builtin("missing", missing)}, options);
   EXPECT_EQ(run.status, 3);
@@ -155,25 +155,25 @@ TEST(BuiltinDecoder, FailuresAreRowsWithTheirReason) {
 }
 
 // A decoder that waits out its time limit and says what it was waiting for, or nothing.
-struct WaitingKind : BuiltinDecoderKind {
+struct WaitingKind : TDecoderKind {
   std::string reason;
-  struct Instance : BuiltinDecoder {
+  struct Instance : TDecoderInstance {
     const WaitingKind& kind;
     explicit Instance(const WaitingKind& k) : kind(k) {}
-    TBuiltinResult Decode(const TBuiltinRecording&, const TDecodeLimits& limits) override {
+    TDecodeOutput Decode(const TDecodeInput&, const TDecodeLimits& limits) override {
       std::this_thread::sleep_until(limits.deadline);
-      TBuiltinResult result;
+      TDecodeOutput result;
       result.timedOut = true;
       result.failure = kind.reason;
       result.log = "waiting\n";
       return result;
     }
   };
-  std::unique_ptr<BuiltinDecoder> Start() const override { return std::make_unique<Instance>(*this); }
+  std::unique_ptr<TDecoderInstance> Start() const override { return std::make_unique<Instance>(*this); }
 };
 
 // The run's line says once why a built-in decode timed out, as its record does.
-TEST(BuiltinDecoder, ATimedOutDecodeSaysWhyOnce) {
+TEST(TDecoderInstance, ATimedOutDecodeSaysWhyOnce) {
   struct Case {
     const char* reason;
     const char* failure;
@@ -185,7 +185,7 @@ TEST(BuiltinDecoder, ATimedOutDecodeSaysWhyOnce) {
     MakeSweepWithSignals(s, 1);
     auto kind = std::make_shared<WaitingKind>();
     kind->reason = c.reason;
-    RunOptions options;
+    TRunOptions options;
     options.timeoutSeconds = 0.2;
     const auto run = s.Run({Builtin("slow", kind)}, options);
     EXPECT_EQ(run.status, 3);
@@ -198,12 +198,12 @@ TEST(BuiltinDecoder, ATimedOutDecodeSaysWhyOnce) {
   }
 }
 
-TEST(BuiltinDecoder, AnInterruptedDecodeLeavesNothingAndTheRunSaysSo) {
+TEST(TDecoderInstance, AnInterruptedDecodeLeavesNothingAndTheRunSaysSo) {
   Scratch s;
   MakeSweepWithSignals(s, 3);
   auto kind = std::make_shared<FakeKind>();
   kind->interruptOn2 = true;
-  RunOptions options;
+  TRunOptions options;
   options.jobs = 1;
   const auto run = s.Run({Builtin("fake", kind)}, options);
   EXPECT_EQ(run.status, 128 + SIGINT) << run.err;

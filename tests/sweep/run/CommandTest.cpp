@@ -1,4 +1,4 @@
-// The run subcommand as the dispatcher adds it: options to RunOptions, --list, and exit
+// The run subcommand as the dispatcher adds it: options to TRunOptions, --list, and exit
 // status 2 with a one-line message for every bad option.
 
 #include <gtest/gtest.h>

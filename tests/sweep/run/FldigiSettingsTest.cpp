@@ -132,12 +132,12 @@ TEST(XmlRpc, RequestsAndAnswersAsFldigiWritesThem) {
                         "<value><i4>-1</i4></value></member><member><name>faultString</name><value>No such method"
                         "</value></member></struct></value></fault></methodResponse>");
     ADD_FAILURE() << "a fault was taken";
-  } catch (const XmlRpcError& e) {
+  } catch (const TXmlRpcError& e) {
     EXPECT_STREQ(e.what(), "fault: No such method");
   }
   for (const char* bad : {"HTTP/1.1 200 OK", "<methodResponse><params><param><value><int>x</int></value>",
                           "<methodResponse><params><param><value><array><data/></array></value>"})
-    EXPECT_THROW(ParseXmlRpcResponse(bad), XmlRpcError) << bad;
+    EXPECT_THROW(ParseXmlRpcResponse(bad), TXmlRpcError) << bad;
 }
 
 }  // namespace

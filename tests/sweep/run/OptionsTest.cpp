@@ -124,24 +124,24 @@ TEST(DecoderOption, RefusesWhatIsNotNameEqualsCommand) {
 }
 
 TEST(RunOptionsCheck, RefusesWhatCannotRun) {
-  RunOptions good;
+  TRunOptions good;
   good.decoders = {{"a", "cat"}, {"b", "cat"}};
   EXPECT_NO_THROW(CheckRunOptions(good));
 
   auto refused = [&](auto change) {
-    RunOptions options = good;
+    TRunOptions options = good;
     change(options);
     EXPECT_THROW(CheckRunOptions(options), platform::TUsageError);
   };
-  refused([](RunOptions& o) { o.decoders.clear(); });
-  refused([](RunOptions& o) { o.decoders[1].name = "a"; });
-  refused([](RunOptions& o) { o.decoders[1].name = ".."; });
-  refused([](RunOptions& o) { o.decoders[1].command = ""; });
-  refused([](RunOptions& o) { o.timeoutSeconds = 0; });
-  refused([](RunOptions& o) { o.timeoutSeconds = -1; });
-  refused([](RunOptions& o) { o.timeoutSeconds = std::numeric_limits<double>::quiet_NaN(); });
-  refused([](RunOptions& o) { o.shard = {3, 2}; });
-  refused([](RunOptions& o) { o.shard = {0, 2}; });
+  refused([](TRunOptions& o) { o.decoders.clear(); });
+  refused([](TRunOptions& o) { o.decoders[1].name = "a"; });
+  refused([](TRunOptions& o) { o.decoders[1].name = ".."; });
+  refused([](TRunOptions& o) { o.decoders[1].command = ""; });
+  refused([](TRunOptions& o) { o.timeoutSeconds = 0; });
+  refused([](TRunOptions& o) { o.timeoutSeconds = -1; });
+  refused([](TRunOptions& o) { o.timeoutSeconds = std::numeric_limits<double>::quiet_NaN(); });
+  refused([](TRunOptions& o) { o.shard = {3, 2}; });
+  refused([](TRunOptions& o) { o.shard = {0, 2}; });
 }
 
 }  // namespace

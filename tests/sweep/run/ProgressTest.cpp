@@ -7,14 +7,14 @@
 namespace varnock::sweep::run::test {
 namespace {
 
-TEST(Progress, FormatsDurations) {
+TEST(TProgress, FormatsDurations) {
   const std::pair<double, const char*> cases[] = {
       {0, "0:00"},       {59.4, "0:59"},      {59.6, "1:00"},       {754, "12:34"},
       {3599, "59:59"},   {3600, "1:00:00"},   {90061, "25:01:01"},  {-3, "0:00"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(FormatDuration(seconds), text) << seconds;
 }
 
-TEST(Progress, EstimatesTheTimeLeftFromTheMeanSoFar) {
+TEST(TProgress, EstimatesTheTimeLeftFromTheMeanSoFar) {
   EXPECT_EQ(ProgressLine(0, 0, 40, 3),
             "[------------------------]  0/40 done  0:03 elapsed");
   EXPECT_EQ(ProgressLine(10, 1, 40, 20),

@@ -18,13 +18,13 @@ using nlohmann::json;
 
 // Run settings named where they are used: Settings().Jobs(1).RetryFailed().
 struct Settings {
-  RunOptions options;
+  TRunOptions options;
   Settings& Jobs(unsigned n) { options.jobs = n; return *this; }
   Settings& Timeout(double seconds) { options.timeoutSeconds = seconds; return *this; }
   Settings& Shard(unsigned k, unsigned n) { options.shard = {k, n}; return *this; }
   Settings& RetryFailed() { options.retryFailed = true; return *this; }
   Settings& ProgressBar() { options.progressBar = true; return *this; }
-  operator RunOptions() const { return options; }
+  operator TRunOptions() const { return options; }
 };
 
 json Record(const Scratch& s, const std::string& decoder, const std::string& id) {

@@ -39,8 +39,8 @@ const QuoteCase kQuoteCases[] = {
 TEST(ShellQuote, QuotesForEachShell) {
   for (const QuoteCase& c : kQuoteCases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(QuoteForShell(c.path, ShellKind::Posix), std::optional<std::string>(c.posix));
-    EXPECT_EQ(QuoteForShell(c.path, ShellKind::Windows), c.windows);
+    EXPECT_EQ(QuoteForShell(c.path, TShellKind::Posix), std::optional<std::string>(c.posix));
+    EXPECT_EQ(QuoteForShell(c.path, TShellKind::Windows), c.windows);
   }
 }
 
@@ -76,7 +76,7 @@ TEST(ShellQuote, PosixShellReadsTheWordLiterally) {
     SCOPED_TRACE(word);
     const fs::path out = scratch.root() / "out";
     {
-      TProcess process("printf %s " + *QuoteForShell(word, ShellKind::Posix),
+      TProcess process("printf %s " + *QuoteForShell(word, TShellKind::Posix),
                       {std::nullopt, out, scratch.root() / "err"});
       const auto end = process.Wait(std::chrono::seconds(60));
       ASSERT_TRUE(end);

@@ -123,7 +123,7 @@ std::string Scratch::Decoder(const std::string& name, const std::string& body) c
   return "sh '" + script.string() + "'";
 }
 
-Scratch::TRun Scratch::Run(const std::vector<TDecoder>& decoders, RunOptions options) const {
+Scratch::TRun Scratch::Run(const std::vector<TDecoder>& decoders, TRunOptions options) const {
   options.dir = sweep_;
   options.decoders = decoders;
   std::ostringstream err;

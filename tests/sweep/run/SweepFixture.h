@@ -62,7 +62,7 @@ class Scratch {
     int status = -1;
     std::string err;
   };
-  TRun Run(const std::vector<TDecoder>& decoders, RunOptions options = {}) const;
+  TRun Run(const std::vector<TDecoder>& decoders, TRunOptions options = {}) const;
 
   fs::path Printout(const std::string& decoder, const std::string& id) const {
     return sweep_ / decoder / (id + ".txt");

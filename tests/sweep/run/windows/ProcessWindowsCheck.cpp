@@ -148,7 +148,7 @@ void CheckProcess(const fs::path& dir) {
   // A path with what cmd.exe would otherwise read as syntax; the child gets it as one word.
   const std::string path = "Z:\\wine check\\a b & echo INJECTED ^ ! (c) 'd' ;e,f=g.wav";
   {
-    const auto quoted = QuoteForShell(path, ShellKind::Windows);
+    const auto quoted = QuoteForShell(path, TShellKind::Windows);
     TProcess p(ExpandCommand(Self() + " child-args {wav}", *quoted), Files(dir));
     const auto end = p.Wait(60s);
     Check(end && end->exitStatus == 0 && ReadFile(dir / "out") == path + "|",
@@ -187,7 +187,7 @@ void CheckRun(const fs::path& dir) {
             R"({"format": "varnock-sweep-manifest", "version": 1, "recordings": [
                  {"id": "r1", "file": "wav/r 1.wav", "text": "texts/r1.txt"},
                  {"id": "r2", "file": "wav/r2 & more.wav", "text": "texts/r2.txt"}]})");
-  RunOptions options;
+  TRunOptions options;
   options.dir = sweep;
   options.decoders = {{"stdin", Self() + " child-copy"}, {"type", "type {wav}"},
                       {"fails", "exit /b 7"}};

@@ -6,8 +6,8 @@
 
 namespace varnock::sweep::run {
 
-std::shared_ptr<const BuiltinDecoderKind> MakeIdealDecoder(const TBuiltinOptions&) {
-  throw BuiltinUnavailable("the ideal decoder is not in this build");
+std::shared_ptr<const TDecoderKind> MakeIdealDecoder(const TBuiltinOptions&) {
+  throw TDecoderUnavailable("the ideal decoder is not in this build");
 }
 
 }  // namespace varnock::sweep::run

@@ -8,7 +8,7 @@
 // the same files for all: a built-in's record adds the decoder's settings, a command's the
 // line the shell ran and how it ended.
 //
-// To add a built-in: implement BuiltinDecoderKind and BuiltinDecoder, and name its factory
+// To add a built-in: implement TDecoderKind and TDecoderInstance, and name its factory
 // in the table of Decoders.cpp, which includes the decoders (this header includes none).
 
 #include <chrono>
@@ -27,13 +27,13 @@
 namespace varnock::sweep::run {
 
 // One recording, as a decoder gets it.
-struct TBuiltinRecording {
+struct TDecodeInput {
   std::string id;
   std::filesystem::path audio;  // absolute
   TSignalDescription signal;    // as the manifest has it (the defaults for a decoder that needs none)
   // Where this decode's printout and log wait until the run saves them: the partial files
   // of the decoder's folder. A decoder that runs a program has it write there
-  // (TBuiltinResult::programOutput); the others return them and the run writes them.
+  // (TDecodeOutput::programOutput); the others return them and the run writes them.
   std::filesystem::path printoutFile;
   std::filesystem::path logFile;
 };
@@ -45,7 +45,7 @@ struct TDecodeLimits {
 };
 
 // What one decode gave.
-struct TBuiltinResult {
+struct TDecodeOutput {
   std::string printout;      // the bytes printed; saved as ID.txt when the decode succeeded
   std::string failure;       // why it failed, in a few words; empty when it succeeded
   bool timedOut = false;     // gave up at the deadline (failure says so too)
@@ -66,29 +66,29 @@ struct TBuiltinResult {
 // One running instance of a built-in decoder (for fldigi: one fldigi with its own display).
 // Each worker of the run has its own and gives it one recording at a time; it may keep a
 // program running from one recording to the next. Destroying it stops all it started.
-class BuiltinDecoder {
+class TDecoderInstance {
  public:
-  virtual ~BuiltinDecoder() = default;
+  virtual ~TDecoderInstance() = default;
   // Must return soon after limits.interrupted() turns true or the deadline passes.
-  virtual TBuiltinResult Decode(const TBuiltinRecording& recording, const TDecodeLimits& limits) = 0;
+  virtual TDecodeOutput Decode(const TDecodeInput& recording, const TDecodeLimits& limits) = 0;
 };
 
 // A decoder as given on the command line, its options checked.
-class BuiltinDecoderKind {
+class TDecoderKind {
  public:
-  virtual ~BuiltinDecoderKind() = default;
+  virtual ~TDecoderKind() = default;
   // Whether it needs the recording's signal settings from the manifest; a recording
   // without them then fails before the decoder starts.
   virtual bool NeedsSignal() const { return true; }
-  // A new instance, for one worker. Throws BuiltinUnavailable when it cannot start on this
+  // A new instance, for one worker. Throws TDecoderUnavailable when it cannot start on this
   // machine (a program missing), any other exception when starting went wrong; either
   // fails the recording at hand, and the next recording starts a new one. Called for each
   // recording while it fails, so the check for what is missing should be quick.
-  virtual std::unique_ptr<BuiltinDecoder> Start() const = 0;
+  virtual std::unique_ptr<TDecoderInstance> Start() const = 0;
 };
 
 // What is missing, in one line that says how to get it ("fldigi not found: apt install fldigi").
-class BuiltinUnavailable : public std::runtime_error {
+class TDecoderUnavailable : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
@@ -103,7 +103,7 @@ TBuiltinOptions ParseBuiltinOptions(std::string_view name, std::string_view text
 // The built-in decoder that `command` names ("fldigi", "fldigi:afc=off,squelch=3",
 // "ideal"), or nothing when `command` is a shell command. Throws platform::TUsageError for a bad
 // option, naming the decoder. (Decoders.cpp, with the table of built-ins.)
-std::shared_ptr<const BuiltinDecoderKind> ParseBuiltinDecoder(std::string_view command);
+std::shared_ptr<const TDecoderKind> ParseBuiltinDecoder(std::string_view command);
 
 // The names of the built-in decoders, in the table's order, for messages and help.
 std::vector<std::string> BuiltinDecoderNames();

@@ -1,4 +1,4 @@
-#include "run/BuiltinDecoder.h"
+#include "run/Decoder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ideal/Limits.h"
+#include "ideal/ClosedForms.h"
 
 #include <cmath>
 #include <limits>
