@@ -67,7 +67,7 @@ TDecodeOutput Decode(TDecoderInstances& instances, const TDecoderKind& kind, con
 
 TDecoderInstance& TDecoderInstances::Get(const TDecoderKind& kind) {
   std::unique_ptr<TDecoderInstance>& instance = instances_[&kind];
-  if (!instance) instance = kind.Start();
+  if (!instance) instance = kind.Start(shared_);
   return *instance;
 }
 

@@ -28,6 +28,7 @@ class TDecoderInstances {
   TDecoderInstance& Get(const TDecoderKind& kind);
 
  private:
+  TWorkerShared shared_;  // outlives the instances that hold parts of it
   std::map<const TDecoderKind*, std::unique_ptr<TDecoderInstance>> instances_;
 };
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -73,6 +74,23 @@ class TDecoderInstance {
   virtual TDecodeOutput Decode(const TDecodeInput& recording, const TDecodeLimits& limits) = 0;
 };
 
+// What the instances of one worker share, by a key of their kind's choosing (for fldigi:
+// one program for all the worker's fldigi decoders of a configuration). Owned by the
+// worker with its instances, so it ends with them; each worker has its own.
+class TWorkerShared {
+ public:
+  // The worker's object under `key`, made by `make()` when there is none yet.
+  template <typename T, typename TMake>
+  std::shared_ptr<T> Get(const std::string& key, TMake make) {
+    std::shared_ptr<void>& held = objects_[key];
+    if (!held) held = std::shared_ptr<T>(make());
+    return std::static_pointer_cast<T>(held);
+  }
+
+ private:
+  std::map<std::string, std::shared_ptr<void>> objects_;
+};
+
 // A decoder as given on the command line, its options checked.
 class TDecoderKind {
  public:
@@ -83,8 +101,9 @@ class TDecoderKind {
   // A new instance, for one worker. Throws TDecoderUnavailable when it cannot start on this
   // machine (a program missing), any other exception when starting went wrong; either
   // fails the recording at hand, and the next recording starts a new one. Called for each
-  // recording while it fails, so the check for what is missing should be quick.
-  virtual std::unique_ptr<TDecoderInstance> Start() const = 0;
+  // recording while it fails, so the check for what is missing should be quick. What the
+  // instance shares with the worker's others it takes from `shared`.
+  virtual std::unique_ptr<TDecoderInstance> Start(TWorkerShared& shared) const = 0;
 };
 
 // What is missing, in one line that says how to get it ("fldigi not found: apt install fldigi").

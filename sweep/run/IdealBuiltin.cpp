@@ -60,7 +60,7 @@ class TIdealDecoder : public TDecoderInstance {
 
 class TIdealKind : public TDecoderKind {
  public:
-  std::unique_ptr<TDecoderInstance> Start() const override { return std::make_unique<TIdealDecoder>(); }
+  std::unique_ptr<TDecoderInstance> Start(TWorkerShared&) const override { return std::make_unique<TIdealDecoder>(); }
 };
 
 }  // namespace

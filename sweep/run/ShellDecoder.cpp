@@ -85,7 +85,7 @@ class TShellCommandKind : public TDecoderKind {
  public:
   explicit TShellCommandKind(std::string command) : command_(std::move(command)) {}
   bool NeedsSignal() const override { return false; }
-  std::unique_ptr<TDecoderInstance> Start() const override { return std::make_unique<TShellDecoder>(command_); }
+  std::unique_ptr<TDecoderInstance> Start(TWorkerShared&) const override { return std::make_unique<TShellDecoder>(command_); }
 
  private:
   std::string command_;

@@ -10,12 +10,12 @@ namespace {
 class TFldigiKind : public TDecoderKind {
  public:
   explicit TFldigiKind(TFldigiOptions options) : options_(options) {}
-  std::unique_ptr<TDecoderInstance> Start() const override {
+  std::unique_ptr<TDecoderInstance> Start([[maybe_unused]] TWorkerShared& shared) const override {
     // Discarded on Windows, where the worker is not built.
     if constexpr (platform::kWindows)
       throw TDecoderUnavailable("the fldigi decoder runs on Linux only (fldigi under Xvfb)");
     else
-      return StartFldigiWorker(options_);
+      return StartFldigiWorker(options_, shared);
   }
 
  private:

@@ -48,7 +48,7 @@ class TTempFolder {
 // The fldigi sessions of one worker, shared by all its fldigi decoders: decoders whose
 // configuration files are the same (fldigi:afc=on and fldigi:afc=off, say) use one fldigi,
 // since what differs between them is set for each recording. Owned by the worker's fldigi
-// decoders (which the worker's TDecoderInstances owns), stopped with the last of them.
+// decoders and the worker's TWorkerShared, stopped when the worker ends.
 class TWorkerSessions {
  public:
   // The session for this configuration, started when there is none.
@@ -67,19 +67,10 @@ class TWorkerSessions {
   int next_ = 0;
 };
 
-// This worker's sessions: those of its other fldigi decoders, or new ones. The thread only
-// finds them (the run's workers are threads); it does not keep them.
-std::shared_ptr<TWorkerSessions> ThisWorker() {
-  thread_local std::weak_ptr<TWorkerSessions> found;
-  std::shared_ptr<TWorkerSessions> sessions = found.lock();
-  if (!sessions) found = sessions = std::make_shared<TWorkerSessions>();
-  return sessions;
-}
-
 class TFldigiDecoder : public TDecoderInstance {
  public:
-  // Made in the worker that it decodes for.
-  explicit TFldigiDecoder(const TFldigiOptions& options) : options_(options), worker_(ThisWorker()) {}
+  TFldigiDecoder(const TFldigiOptions& options, std::shared_ptr<TWorkerSessions> worker)
+      : options_(options), worker_(std::move(worker)) {}
 
   TDecodeOutput Decode(const TDecodeInput& recording, const TDecodeLimits& limits) override {
     TDecodeOutput result;
@@ -135,11 +126,12 @@ void RemoveAbandonedFolders(const fs::path& temp) {
   }
 }
 
-std::unique_ptr<TDecoderInstance> StartFldigiWorker(const TFldigiOptions& options) {
+std::unique_ptr<TDecoderInstance> StartFldigiWorker(const TFldigiOptions& options, TWorkerShared& shared) {
   for (const auto& [program, package] : {std::pair{"fldigi", "fldigi"}, {"Xvfb", "xvfb"}, {"xdotool", "xdotool"}})
     if (!platform::FindProgram(program))
       throw TDecoderUnavailable(std::string(program) + " not found: apt install " + package);
-  return std::make_unique<TFldigiDecoder>(options);
+  return std::make_unique<TFldigiDecoder>(
+      options, shared.Get<TWorkerSessions>("fldigi", [] { return new TWorkerSessions(); }));
 }
 
 }  // namespace varnock::sweep::run::fldigi

@@ -12,7 +12,8 @@
 namespace varnock::sweep::run::fldigi {
 
 // Throws TDecoderUnavailable when fldigi, Xvfb or xdotool is missing.
-std::unique_ptr<TDecoderInstance> StartFldigiWorker(const TFldigiOptions& options);
+// Its fldigi sessions are the worker's (`shared`), so its other fldigi decoders use them too.
+std::unique_ptr<TDecoderInstance> StartFldigiWorker(const TFldigiOptions& options, TWorkerShared& shared);
 
 // Each worker's fldigi folders live in `temp` under a name that holds the runner's process
 // id: varnock-fldigi-PID-XXXXXX. Removes those of runners that no longer run (killed

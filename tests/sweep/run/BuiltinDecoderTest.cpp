@@ -82,7 +82,7 @@ struct FakeKind : TDecoderKind {
       return result;
     }
   };
-  std::unique_ptr<TDecoderInstance> Start() const override {
+  std::unique_ptr<TDecoderInstance> Start(TWorkerShared&) const override {
     if (unavailable) throw TDecoderUnavailable("fake not found: apt install fake");
     ++started;
     return std::make_unique<Instance>(*this);
@@ -169,7 +169,7 @@ struct WaitingKind : TDecoderKind {
       return result;
     }
   };
-  std::unique_ptr<TDecoderInstance> Start() const override { return std::make_unique<Instance>(*this); }
+  std::unique_ptr<TDecoderInstance> Start(TWorkerShared&) const override { return std::make_unique<Instance>(*this); }
 };
 
 // The run's line says once why a built-in decode timed out, as its record does.
