@@ -42,7 +42,7 @@ struct TDecodeInput {
 // When a decode must give up: its time limit, and the run being interrupted.
 struct TDecodeLimits {
   std::chrono::steady_clock::time_point deadline;
-  std::function<bool()> interrupted;  // true once Ctrl-C or SIGTERM came
+  std::function<bool()> interrupted;  // true once Ctrl-C, SIGTERM, SIGHUP or SIGQUIT came
 };
 
 // What one decode gave.

@@ -42,9 +42,9 @@ constexpr const char* kFooter =
     "\n"
     "Rerunning: a recording with an ID.txt is done (decoded, or saved by hand from a\n"
     "decoder that only runs in a window); one that failed before is kept as failed unless\n"
-    "--retry-failed is given; the rest are decoded. Ctrl-C stops the decoders and removes\n"
-    "their partial output. --list NAME prints \"ID<TAB>FILE\" for each recording that has no\n"
-    "printout from NAME yet.\n"
+    "--retry-failed is given; the rest are decoded. Ctrl-C (or SIGTERM, SIGHUP, SIGQUIT)\n"
+    "stops the decoders and removes their partial output. --list NAME prints \"ID<TAB>FILE\"\n"
+    "for each recording that has no printout from NAME yet.\n"
     "\n"
     "--shard K/N does the recordings at positions K, K+N, K+2N, ... of the manifest (1 <= K\n"
     "<= N); copying the NAME folders of all shards together merges them.\n"
@@ -56,7 +56,8 @@ constexpr const char* kFooter =
     "  0    every recording (of the shard) has a printout from every decoder\n"
     "  2    a bad option, or a folder or manifest that cannot be used\n"
     "  3    some decodes failed, in this run or an earlier one (see the lines above)\n"
-    "  130  interrupted by Ctrl-C (143: SIGTERM); a rerun finishes the work";
+    "  130  interrupted by Ctrl-C (143: SIGTERM, 129: SIGHUP, 131: SIGQUIT); a rerun finishes\n"
+    "       the work";
 
 // The built-in decoders as their table has them, each line indented under its name.
 std::string BuiltinsHelp() {
