@@ -22,15 +22,23 @@ mkdir "$work/include"
 ln -s /usr/include/CLI "$work/include/CLI"
 ln -s /usr/include/nlohmann "$work/include/nlohmann"
 
-# The ideal decoder needs the signal library: a stand-in takes its place here.
+# The ideal decoder needs the detector and libsndfile, and the check of a recording against
+# its manifest libsndfile and nettle: stand-ins take their place here. The channel's model,
+# which the manifest is read into, is plain code and built as it is.
 sources=()
 for file in "$sweep_src"/run/*.cpp "$sweep_src"/run/fldigi/FldigiDecoder.cpp "$sweep_src"/run/fldigi/FldigiSettings.cpp; do
   [[ "$file" == */IdealBuiltin.cpp ]] || sources+=("$file")
 done
+signal=()
+for file in Channel Watterson NoSignal Fading Gaussian DeterministicMath FskModulator Recording; do
+  signal+=("$sweep_src/signal/$file.cpp")
+done
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static -DNOMINMAX -DWIN32_LEAN_AND_MEAN \
   -isystem "$work/include" -I"$sweep_src" -I"$root" \
-  "${sources[@]}" "$here/WithoutIdeal.cpp" "$sweep_src"/folder/*.cpp \
+  "${sources[@]}" "$here/WithoutIdeal.cpp" "$here/WithoutAudio.cpp" "$sweep_src"/folder/*.cpp \
+  "$sweep_src"/common/Number.cpp "$sweep_src"/common/Random.cpp "${signal[@]}" \
   "$platform_src"/Platform.cpp "$platform_src"/Interrupt.cpp "$platform_src"/ProcessWindows.cpp \
+  "$platform_src"/FileLockWindows.cpp \
   "$platform_src"/FileIdentity.cpp "$platform_src"/ReportFile.cpp \
   "$here/ProcessWindowsCheck.cpp" -o "$work/check.exe" -lshell32
 
