@@ -1,6 +1,7 @@
 #include "common/Number.h"
 
 #include <cmath>
+#include <cstdio>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -17,6 +18,12 @@ std::optional<double> ParseNumber(std::string_view text) {
   in >> value;
   if (in.fail() || in.peek() != std::char_traits<char>::eof() || !std::isfinite(value)) return std::nullopt;
   return value;
+}
+
+std::string ShortNumber(double x) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", x);
+  return text;
 }
 
 }  // namespace varnock::sweep

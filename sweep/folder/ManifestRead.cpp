@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "common/Number.h"
 #include "common/Sha256.h"
 #include "folder/Files.h"
 #include "folder/Layout.h"
@@ -94,12 +95,6 @@ bool ParseFraction(const std::string& text, std::uint64_t& num, std::uint64_t& d
   return whole(std::string_view(text).substr(0, slash), num) && whole(std::string_view(text).substr(slash + 1), den);
 }
 
-std::string Number(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 int SampleRate(const TFields& f) {
   const std::uint64_t rate = f.Required(f.Whole("sample_rate"), "sample_rate");
   if (rate == 0 || rate > 10'000'000) throw std::runtime_error(f.Where("sample_rate") + " is not a sample rate");
@@ -112,20 +107,20 @@ int SampleRate(const TFields& f) {
 void CheckNumbers(const TRecording& r, std::size_t i) {
   const std::string where = "recording " + std::to_string(i + 1) + " (" + r.id + "): ";
   const auto require = [&where](bool ok, const std::string& field, const std::string& meaning, double value) {
-    if (!ok) throw std::runtime_error(where + field + " is not " + meaning + ": " + Number(value));
+    if (!ok) throw std::runtime_error(where + field + " is not " + meaning + ": " + ShortNumber(value));
   };
   const auto rateFits = [](int rate) { return rate >= kMinSampleRate && rate <= kMaxSampleRate; };
-  const std::string rates = "a sample rate from " + Number(kMinSampleRate) + " to " + Number(kMaxSampleRate) + " Hz";
+  const std::string rates = "a sample rate from " + ShortNumber(kMinSampleRate) + " to " + ShortNumber(kMaxSampleRate) + " Hz";
   if (r.audio) require(rateFits(r.audio->sampleRate), "\"audio\": \"sample_rate\"", rates, r.audio->sampleRate);
   if (r.signal) require(rateFits(r.signal->sampleRate), "\"signal\": \"sample_rate\"", rates, r.signal->sampleRate);
   const int rate = r.signal ? r.signal->sampleRate : r.audio ? r.audio->sampleRate : 0;
   if (const auto d = r.durationSeconds) require(std::isfinite(*d) && *d >= 0, "\"duration_s\"", "0 s or more", *d);
   if (const auto snr = r.snrDb)
     require(*snr >= kMinSnrDb && *snr <= kMaxSnrDb, "\"snr_db\"",
-            "an SNR from " + Number(kMinSnrDb) + " to " + Number(kMaxSnrDb) + " dB", *snr);
+            "an SNR from " + ShortNumber(kMinSnrDb) + " to " + ShortNumber(kMaxSnrDb) + " dB", *snr);
   if (const auto band = r.snrBandwidthHz)
     require(rate ? SnrBandwidthFits(*band, rate) : std::isfinite(*band) && *band >= kMinSnrBandwidthHz,
-            "\"snr_bandwidth_hz\"", "a bandwidth from " + Number(kMinSnrBandwidthHz) + " Hz to half the sample rate",
+            "\"snr_bandwidth_hz\"", "a bandwidth from " + ShortNumber(kMinSnrBandwidthHz) + " Hz to half the sample rate",
             *band);
   if (r.clippedSamples && r.samples)
     require(*r.clippedSamples <= *r.samples, "\"clipped_samples\"", "at most the recording's samples",
@@ -144,9 +139,9 @@ void CheckNumbers(const TRecording& r, std::size_t i) {
     require(ToneFits(hz, s.sampleRate), field(key), "a tone above 0 Hz and below half the sample rate", hz);
   require(s.sentSpaceHz != s.sentMarkHz, field("sent_space_hz"), "a tone other than the mark's", s.sentSpaceHz);
   require(s.idleSeconds >= 0 && s.idleSeconds <= kMaxIdleSeconds, field("idle_s"),
-          "an idle time from 0 to " + Number(kMaxIdleSeconds) + " s", s.idleSeconds);
+          "an idle time from 0 to " + ShortNumber(kMaxIdleSeconds) + " s", s.idleSeconds);
   require(s.levelDbfs >= kMinLevelDbfs && s.levelDbfs <= kMaxLevelDbfs, field("level_dbfs"),
-          "a level from " + Number(kMinLevelDbfs) + " to " + Number(kMaxLevelDbfs) + " dBFS", s.levelDbfs);
+          "a level from " + ShortNumber(kMinLevelDbfs) + " to " + ShortNumber(kMaxLevelDbfs) + " dBFS", s.levelDbfs);
 }
 
 TSignalDescription ReadSignal(const TFields& f) {

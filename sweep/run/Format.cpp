@@ -4,12 +4,6 @@
 
 namespace varnock::sweep::run {
 
-std::string ShortNumber(double x) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", x);
-  return text;
-}
-
 std::string Seconds(double seconds, int decimals) {
   if (decimals < 0) return ShortNumber(seconds) + " s";
   char text[48];

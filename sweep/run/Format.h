@@ -3,10 +3,9 @@
 
 #include <string>
 
-namespace varnock::sweep::run {
+#include "common/Number.h"
 
-// As short as the value allows, as printf's %g: "45.45", "600", "1e+09".
-std::string ShortNumber(double x);
+namespace varnock::sweep::run {
 
 // A time: "1.5 s" (ShortNumber), or to `decimals` places for one measured ("0.25 s").
 std::string Seconds(double seconds, int decimals = -1);

@@ -50,6 +50,18 @@ void CopyFirstChannel(SNDFILE* in, SNDFILE* out, int channels, sf_count_t silenc
   for (sf_count_t left = silence; left > 0; left -= std::min(left, kBlock)) put(std::min(left, kBlock));
 }
 
+// A stored sample as the digest takes it: little-endian bytes.
+void PutLittleEndian(std::uint8_t*& b, std::int16_t q) {
+  const auto u = static_cast<std::uint16_t>(q);
+  *b++ = static_cast<std::uint8_t>(u);
+  *b++ = static_cast<std::uint8_t>(u >> 8);
+}
+void PutLittleEndian(std::uint8_t*& b, float f) {
+  std::uint32_t u;
+  std::memcpy(&u, &f, 4);
+  for (int k = 0; k < 4; ++k) *b++ = static_cast<std::uint8_t>(u >> (8 * k));
+}
+
 }  // namespace
 
 std::string_view FormatName(TAudioFormat format) {
@@ -87,9 +99,7 @@ void TSampleEncoder::Encode(const double* samples, std::size_t count) {
       const float f = static_cast<float>(samples[i]);
       float32_[i] = f;
       clipped_ += std::fabs(samples[i]) > 1.0;
-      std::uint32_t u;
-      std::memcpy(&u, &f, 4);
-      for (int k = 0; k < 4; ++k) *b++ = static_cast<std::uint8_t>(u >> (8 * k));
+      PutLittleEndian(b, f);
     }
   } else {
     pcm16_.resize(count);
@@ -98,12 +108,26 @@ void TSampleEncoder::Encode(const double* samples, std::size_t count) {
       const std::int16_t q = QuantiseSample(samples[i], clipped);
       pcm16_[i] = q;
       clipped_ += clipped;
-      const auto u = static_cast<std::uint16_t>(q);
-      *b++ = static_cast<std::uint8_t>(u);
-      *b++ = static_cast<std::uint8_t>(u >> 8);
+      PutLittleEndian(b, q);
     }
   }
   sha_.Update(bytes_.data(), static_cast<std::size_t>(b - bytes_.data()));
+}
+
+std::optional<std::string> StoredSamplesDigest(const std::vector<float>& samples, std::string_view storedAs) {
+  const bool pcm16 = storedAs == DigestedSamples(TAudioFormat::Wav16);
+  if (!pcm16 && storedAs != DigestedSamples(TAudioFormat::WavFloat)) return std::nullopt;
+  std::vector<std::uint8_t> bytes(samples.size() * (pcm16 ? 2 : 4));
+  std::uint8_t* b = bytes.data();
+  for (const float f : samples) {
+    if (pcm16)
+      PutLittleEndian(b, static_cast<std::int16_t>(std::clamp(std::nearbyint(static_cast<double>(f) * 32768.0), -32768.0, 32767.0)));
+    else
+      PutLittleEndian(b, f);
+  }
+  TSha256 sha;
+  sha.Update(bytes.data(), bytes.size());
+  return sha.HexDigest();
 }
 
 struct TAudioFileWriter::TState {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ class TSampleEncoder {
   std::vector<std::uint8_t> bytes_;
   std::uint64_t clipped_ = 0;
 };
+
+// The digest TSampleEncoder gave, of samples as a file reads them back (ReadMonoAudio's
+// floats; 16-bit samples come back exactly, as n / 32768), stored as `storedAs`
+// (DigestedSamples); nothing for a form this program does not write.
+std::optional<std::string> StoredSamplesDigest(const std::vector<float>& samples, std::string_view storedAs);
 
 // A mono audio file being written. Throws std::runtime_error("FILE: problem").
 class TAudioFileWriter {
