@@ -57,6 +57,17 @@ struct TManifestText {
   std::optional<std::uint64_t> codes;
 };
 
+// Where a recording lies on a sweep's axis other than the SNR (make's --axis): the number
+// of its channel's form that the sweep varies, by the form's name for it ("LEVEL_DB"), its
+// unit ("dB") and its value here. The channel's name keeps the form with the name in the
+// number's place ("qrm:250:LEVEL_DB"), so the recordings of one curve share it.
+struct TAxisPoint {
+  std::string parameter;
+  std::string unit;
+  double value = 0;
+  bool operator==(const TAxisPoint&) const = default;
+};
+
 // One recording. Paths are relative to DIR, in UTF-8, as the manifest has them; what the
 // manifest leaves out is empty or nothing (only `id` and `file` must be there).
 struct TRecording {
@@ -67,6 +78,7 @@ struct TRecording {
   // "channel": as make gave it, its chain read back through the table of impairment kinds
   // (signal/Channel.h); with an empty name, and not known, when the manifest gives none.
   TChannel channel{"", {}, false};
+  std::optional<TAxisPoint> axis;  // nothing when the SNR is the sweep's only axis
   std::optional<double> snrDb;  // nothing for a clean recording
   std::optional<double> snrBandwidthHz;
   std::optional<std::uint64_t> seed;

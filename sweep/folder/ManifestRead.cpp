@@ -210,6 +210,12 @@ TRecording ReadRecording(const json& entry, std::size_t i, const std::filesystem
   r.file = f.Required(f.Path("file", dir), "file");
   r.text = f.Path("text", dir).value_or("");
   if (const json* channel = f.Find("channel")) r.channel = ReadChannel(*channel, f);
+  if (const json* axis = f.Find("axis")) {
+    if (!axis->is_object()) throw std::runtime_error(f.Where("axis") + " is not an object");
+    const TFields a(*axis, f.Where("axis"));
+    r.axis = TAxisPoint{a.Required(a.Text("parameter"), "parameter"), a.Required(a.Text("unit"), "unit"),
+                        a.Required(a.Number("value"), "value")};
+  }
   r.snrDb = f.Number("snr_db");
   r.snrBandwidthHz = f.Number("snr_bandwidth_hz");
   r.seed = f.Whole("seed");

@@ -76,13 +76,17 @@ json RecordingJson(const TRecording& r) {
              {"sample_rate", r.audio->sampleRate},
              {"channels", 1},
              {"samples_stored_as", r.audio->samplesStoredAs}};
-  return {
+  json entry = {
       {"id", r.id},
       {"file", r.file},
       {"text", r.text},
       {"snr_db", Optional(r.snrDb)},
       {"snr_bandwidth_hz", Optional(r.snrBandwidthHz)},
       {"channel", ChannelJson(r.channel)},
+  };
+  // Only where there is one, so that a sweep along the SNR alone is written as before.
+  if (r.axis) entry["axis"] = {{"parameter", r.axis->parameter}, {"unit", r.axis->unit}, {"value", r.axis->value}};
+  entry.update(json{
       {"seed", Optional(r.seed)},
       {"signal", r.signal ? SignalJson(*r.signal) : json(nullptr)},
       {"audio", audio},
@@ -92,7 +96,8 @@ json RecordingJson(const TRecording& r) {
       {"clipped_samples", Optional(r.clippedSamples)},
       {"sha256", r.sha256},
       {"sha256_of", r.sha256Of},
-  };
+  });
+  return entry;
 }
 
 }  // namespace

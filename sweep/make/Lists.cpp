@@ -110,15 +110,15 @@ std::vector<TChannel> ParseChannelList(std::string_view list) {
     std::optional<TChannel> channel = StandardChannel(item);
     // A kind's form with parameters: "custom:DELAY_MS:SPREAD_HZ", numbers in its places.
     for (const TImpairmentKind& kind : ImpairmentKinds()) {
-      const std::string_view head = std::string_view(kind.form).substr(0, kind.form.find(':') + 1);
+      const std::string head = kind.form + ":";
       if (channel || kind.form.empty() || item.substr(0, head.size()) != head) continue;
       const std::vector<std::string_view> given = Split(item.substr(head.size()), ':');
       std::vector<double> parameters;
       for (const std::string_view text : given)
         if (const auto number = ParseNumber(text)) parameters.push_back(*number);
-      if (parameters.size() != given.size() || given.size() != Split(kind.form, ':').size() - 1)
-        throw platform::TUsageError("--channel: a " + std::string(head.substr(0, head.size() - 1)) + " channel is " +
-                                    kind.form + ": '" + std::string(item) + "'");
+      if (parameters.size() != given.size() || given.size() != kind.parameters.size())
+        throw platform::TUsageError("--channel: a " + kind.form + " channel is " + kind.FormText() + ": '" +
+                                    std::string(item) + "'");
       channel = TChannel{std::string(item), {kind.make(parameters)}};
     }
     if (!channel)

@@ -16,6 +16,13 @@ const std::vector<TImpairmentKind>& ImpairmentKinds() {
   return kinds;
 }
 
+std::string TImpairmentKind::FormText() const {
+  if (form.empty()) return "";
+  std::string text = form;
+  for (const TParameter& parameter : parameters) text += ":" + parameter.name;
+  return text;
+}
+
 std::string TChannel::Model() const {
   if (impairments.empty()) return "awgn";
   if (impairments.size() == 1) return std::string(impairments.front()->Model());
@@ -53,7 +60,7 @@ std::string ChannelNames() {
   for (const TImpairmentKind& kind : ImpairmentKinds())
     for (const TChannel& preset : kind.presets) names += ", " + preset.name;
   for (const TImpairmentKind& kind : ImpairmentKinds())
-    if (!kind.form.empty()) names += ", " + kind.form;
+    if (!kind.form.empty()) names += ", " + kind.FormText();
   return names;
 }
 

@@ -33,17 +33,31 @@ struct TChannel {
   void Check(const TSignalSettings& signal) const;
 };
 
+// A number that a kind's form takes: its name in the form (and in make's --axis), which
+// ends in its unit's tag ("DELAY_MS"), the unit as the outputs write it ("ms"), and what it
+// is, for the help and the report ("delay of the second path").
+struct TParameter {
+  std::string name;
+  std::string unit;
+  std::string meaning;
+};
+
 // A kind of impairment, as the table of kinds lists it: how make's --channel names it,
 // and how the manifest's model names it and reads its parameters back.
 struct TImpairmentKind {
   std::string model;
   std::string help;               // its part of make's --channel help
   std::vector<TChannel> presets;  // the channels it gives by name ("poor")
-  // Its channel with parameters, "custom:DELAY_MS:SPREAD_HZ", or empty; `make` gives the
-  // impairment of such parameters (unchecked), in the order the form names them.
+  // Its channel with parameters, "custom:DELAY_MS:SPREAD_HZ": the form's name ("custom"),
+  // or empty for none, and its numbers in order; `make` gives the impairment of such
+  // numbers (unchecked), in that order.
   std::string form;
+  std::vector<TParameter> parameters;
   std::shared_ptr<const TImpairment> (*make)(const std::vector<double>& parameters) = nullptr;
   std::shared_ptr<const TImpairment> (*read)(const TFieldReader& fields) = nullptr;
+
+  // "custom:DELAY_MS:SPREAD_HZ", or empty when it has no form.
+  std::string FormText() const;
 };
 const std::vector<TImpairmentKind>& ImpairmentKinds();
 

@@ -77,6 +77,7 @@ class TImpairmentRun {
 // What an impairment starts a recording from.
 struct TImpairmentStart {
   const TSending& sending;  // after the whole chain's changes to it
+  const TSignalSettings& signal;  // as asked for: the tones a receiver is tuned to
   std::uint64_t seed;       // the recording's
   std::uint8_t place;       // among the chain's impairments of the same kind, from 0
 

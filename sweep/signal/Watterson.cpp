@@ -102,7 +102,9 @@ TImpairmentKind WattersonKind() {
                   {"moderate", {Make({1.0, 0.5})}},
                   {"poor", {Make({2.0, 1.0})}},
                   {"flutter", {Make({0.5, 10.0})}}};
-  kind.form = "custom:DELAY_MS:SPREAD_HZ";
+  kind.form = "custom";
+  kind.parameters = {{"DELAY_MS", "ms", "delay of the second path"},
+                     {"SPREAD_HZ", "Hz", "Doppler spread of each path, as 2 sigma"}};
   kind.make = Make;
   kind.read = Read;
   return kind;

@@ -108,7 +108,7 @@ TEST(Manifest, ReadsBackEachChannelsChain) {
   std::vector<TChannel> channels;
   for (const char* name : {"awgn", "good", "moderate", "poor", "flutter", "noise"}) channels.push_back(*StandardChannel(name));
   for (const TImpairmentKind& kind : ImpairmentKinds())
-    if (!kind.form.empty()) channels.push_back({kind.form, {kind.make({1.5, 0.2})}});
+    if (!kind.form.empty()) channels.push_back({kind.FormText(), {kind.make(std::vector<double>(kind.parameters.size(), 1.5))}});
   TChannel chain = *StandardChannel("poor");
   chain.name = "poor-then-nothing";
   chain.impairments.push_back(StandardChannel("noise")->impairments.front());
