@@ -78,6 +78,8 @@ class TImpairmentRun {
 struct TImpairmentStart {
   const TSending& sending;  // after the whole chain's changes to it
   const TSignalSettings& signal;  // as asked for: the tones a receiver is tuned to
+  double amplitude;               // of the unfaded signal in the samples, full scale 1
+  double noiseSigma;              // of the SNR's white noise in the samples; 0 without
   std::uint64_t seed;       // the recording's
   std::uint8_t place;       // among the chain's impairments of the same kind, from 0
 

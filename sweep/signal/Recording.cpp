@@ -88,7 +88,7 @@ TRecordingGenerator::TRecordingGenerator(const std::vector<std::uint8_t>& codes,
     const TImpairment& impairment = *channel.impairments[i];
     std::uint8_t place = 0;
     for (std::size_t j = 0; j < i; ++j) place += channel.impairments[j]->Model() == impairment.Model();
-    if (auto run = impairment.Start({sending_, signal, seed, place})) impairments_.push_back(std::move(run));
+    if (auto run = impairment.Start({sending_, signal, amplitude_, noiseSigma_, seed, place})) impairments_.push_back(std::move(run));
   }
   if (noise.snrDb) noise_.emplace(StreamGenerator(seed, StreamTag("noise")));
   carrier_.resize(kBlock);
