@@ -45,6 +45,7 @@ TManifest Describe(const TPlan& plan, const std::vector<TRecordingResult>& resul
     d.text = plan.texts[r.text].file;
     d.textSha256 = manifest.texts[r.text].sha256;
     d.channel = r.channel;
+    if (r.axis) d.axis = TAxisPoint{r.axis->parameter, r.axis->unit, AxisValue(r.axis->value)};
     d.snrDb = SnrDb(r.snr);
     d.snrBandwidthHz = plan.snrBandwidthHz;
     d.seed = r.seed;

@@ -58,76 +58,177 @@ std::string FixedText(std::int64_t value, int digits) {
   return text;
 }
 
-constexpr int kSnrDigits = 6;
+// Six decimals: lists and ranges step exactly in millionths.
+constexpr int kListDigits = 6;
 
-std::int64_t SnrValue(std::string_view text, std::string_view item) {
-  const auto value = ParseFixed(text, kSnrDigits);
-  if (!value) throw platform::TUsageError("--snr: not a number of dB (at most 6 decimals): '" + std::string(item) + "'");
+// What a list's messages call it: "--snr" (numbers of dB, and none) or "--axis SPREAD_HZ".
+struct TListRule {
+  std::string option;
+  std::string number;
+  bool none = false;
+};
+
+std::int64_t ListValue(std::string_view text, std::string_view item, const TListRule& rule) {
+  const auto value = ParseFixed(text, kListDigits);
+  if (!value)
+    throw platform::TUsageError(rule.option + ": not " + rule.number + " (at most 6 decimals): '" + std::string(item) + "'");
   return *value;
 }
 
-}  // namespace
-
-std::vector<TSnr> ParseSnrList(std::string_view list) {
-  std::vector<TSnr> snrs;
-  auto add = [&](TSnr snr) {
-    for (const TSnr& s : snrs)
-      if (s == snr) throw platform::TUsageError("--snr: " + SnrText(snr) + " is listed twice");
-    snrs.push_back(snr);
+// "-15:10:1" (from, to, step; both ends included), "-5,0", and "none" where the rule has it.
+std::vector<std::optional<std::int64_t>> ParseList(std::string_view list, const TListRule& rule) {
+  std::vector<std::optional<std::int64_t>> values;
+  auto text = [](const std::optional<std::int64_t>& v) { return v ? FixedText(*v, kListDigits) : "none"; };
+  auto add = [&](std::optional<std::int64_t> value) {
+    for (const auto& v : values)
+      if (v == value) throw platform::TUsageError(rule.option + ": " + text(value) + " is listed twice");
+    values.push_back(value);
   };
   for (const std::string_view item : Split(list, ',')) {
-    if (item == "none") {
+    if (rule.none && item == "none") {
       add(std::nullopt);
       continue;
     }
     const std::vector<std::string_view> range = Split(item, ':');
     if (range.size() == 1) {
-      add(SnrValue(item, item));
+      add(ListValue(item, item, rule));
     } else if (range.size() == 3) {
-      const std::int64_t from = SnrValue(range[0], item), to = SnrValue(range[1], item),
-                         step = SnrValue(range[2], item);
+      const std::int64_t from = ListValue(range[0], item, rule), to = ListValue(range[1], item, rule),
+                         step = ListValue(range[2], item, rule);
       if (step <= 0 || to < from)
-        throw platform::TUsageError("--snr: a range is FROM:TO:STEP with FROM <= TO and STEP > 0: '" + std::string(item) + "'");
-      if ((to - from) / step >= 10000) throw platform::TUsageError("--snr: more than 10000 values in '" + std::string(item) + "'");
+        throw platform::TUsageError(rule.option + ": a range is FROM:TO:STEP with FROM <= TO and STEP > 0: '" +
+                                    std::string(item) + "'");
+      if ((to - from) / step >= 10000)
+        throw platform::TUsageError(rule.option + ": more than 10000 values in '" + std::string(item) + "'");
       for (std::int64_t v = from; v <= to; v += step) add(v);
     } else {
-      throw platform::TUsageError("--snr: expected a number, FROM:TO:STEP or none: '" + std::string(item) + "'");
+      throw platform::TUsageError(rule.option + ": expected a number, FROM:TO:STEP" + (rule.none ? " or none" : "") +
+                                  ": '" + std::string(item) + "'");
     }
   }
-  return snrs;
+  return values;
 }
 
-std::string SnrText(const TSnr& snr) { return snr ? FixedText(*snr, kSnrDigits) : "none"; }
+// The forms that take a number of this name: "custom:DELAY_MS:SPREAD_HZ".
+std::string FormsWith(std::string_view parameter) {
+  std::string forms;
+  for (const TImpairmentKind& kind : ImpairmentKinds())
+    for (const TParameter& p : kind.parameters)
+      if (p.name == parameter) forms += (forms.empty() ? "" : ", ") + kind.FormText();
+  return forms;
+}
+
+// The channel of one --channel item: presets and forms joined by '+', in order. Where a
+// form's number is the axis's name (when there is an axis), it takes `value`, and
+// `found` the form's parameter, once for each place.
+TChannel ParseItem(std::string_view item, std::string_view axis, double value, std::vector<TParameter>& found) {
+  TChannel channel{std::string(item), {}};
+  const std::vector<std::string_view> parts = Split(item, '+');
+  for (const std::string_view part : parts) {
+    // A message about one part of a chain names the chain too.
+    const std::string in = parts.size() > 1 ? " in '" + std::string(item) + "'" : "";
+    if (part.empty()) throw platform::TUsageError("--channel: an empty part" + in + " (join channels with one +)");
+    if (const std::optional<TChannel> preset = StandardChannel(part)) {
+      channel.impairments.insert(channel.impairments.end(), preset->impairments.begin(), preset->impairments.end());
+      continue;
+    }
+    // A kind's form with parameters: "custom:DELAY_MS:SPREAD_HZ", numbers in its places.
+    const TImpairmentKind* form = nullptr;
+    for (const TImpairmentKind& kind : ImpairmentKinds())
+      if (!form && !kind.form.empty() && part.substr(0, kind.form.size() + 1) == kind.form + ":") form = &kind;
+    if (!form)
+      throw platform::TUsageError("--channel: unknown channel '" + std::string(part) + "'" + in + " (" + ChannelNames() + ")");
+    const std::vector<std::string_view> given = Split(part.substr(form->form.size() + 1), ':');
+    const std::string shape = "--channel: a " + form->form + " channel is " + form->FormText() + ": '" + std::string(part) + "'" + in;
+    if (given.size() != form->parameters.size()) throw platform::TUsageError(shape);
+    std::vector<double> numbers;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+      const TParameter& parameter = form->parameters[i];
+      if (const auto number = ParseNumber(given[i])) {
+        numbers.push_back(*number);
+      } else if (!axis.empty() && given[i] == axis) {
+        if (parameter.name != axis)
+          throw platform::TUsageError("--axis " + std::string(axis) + ": '" + std::string(part) + "'" + in + " has it in the place of " +
+                                      parameter.name + " (" + form->FormText() + ")");
+        numbers.push_back(value);
+        found.push_back(parameter);
+      } else if (FormsWith(given[i]).empty()) {
+        throw platform::TUsageError(shape);
+      } else {
+        throw platform::TUsageError("--channel: " + std::string(given[i]) + " in '" + std::string(part) + "'" + in +
+                                    " stands for a number: give one, or sweep it with --axis " + std::string(given[i]) + "=LIST");
+      }
+    }
+    channel.impairments.push_back(form->make(numbers));
+  }
+  return channel;
+}
+
+void RefuseTwice(const std::vector<TChannel>& channels) {
+  for (std::size_t i = 0; i + 1 < channels.size(); ++i)
+    if (channels[i].name == channels.back().name)
+      throw platform::TUsageError("--channel: " + channels[i].name + " is listed twice");
+}
+
+}  // namespace
+
+std::vector<TSnr> ParseSnrList(std::string_view list) { return ParseList(list, {"--snr", "a number of dB", true}); }
+
+std::string SnrText(const TSnr& snr) { return snr ? FixedText(*snr, kListDigits) : "none"; }
 
 std::optional<double> SnrDb(const TSnr& snr) {
   if (!snr) return std::nullopt;
   return static_cast<double>(*snr) / 1e6;
 }
 
+TAxis ParseAxis(std::string_view text) {
+  const std::size_t equals = text.find('=');
+  const std::string name(text.substr(0, equals));
+  if (equals == std::string_view::npos || name.empty())
+    throw platform::TUsageError("--axis: expected NAME=LIST, e.g. SPREAD_HZ=0.5:5:0.5: '" + std::string(text) + "'");
+  if (FormsWith(name).empty()) {
+    std::string names;
+    for (const TImpairmentKind& kind : ImpairmentKinds())
+      for (const TParameter& p : kind.parameters)
+        if (names.find(p.name) == std::string::npos) names += (names.empty() ? "" : ", ") + p.name;
+    throw platform::TUsageError("--axis: " + name + " is no number of a channel's form (" + names + ")");
+  }
+  TAxis axis{name, {}};
+  for (const auto& value : ParseList(text.substr(equals + 1), {"--axis " + name, "a number", false})) axis.values.push_back(*value);
+  return axis;
+}
+
+std::string AxisValueText(std::int64_t value) { return FixedText(value, kListDigits); }
+
+double AxisValue(std::int64_t value) { return static_cast<double>(value) / 1e6; }
+
 std::vector<TChannel> ParseChannelList(std::string_view list) {
   std::vector<TChannel> channels;
+  std::vector<TParameter> none;
   for (const std::string_view item : Split(list, ',')) {
-    std::optional<TChannel> channel = StandardChannel(item);
-    // A kind's form with parameters: "custom:DELAY_MS:SPREAD_HZ", numbers in its places.
-    for (const TImpairmentKind& kind : ImpairmentKinds()) {
-      const std::string head = kind.form + ":";
-      if (channel || kind.form.empty() || item.substr(0, head.size()) != head) continue;
-      const std::vector<std::string_view> given = Split(item.substr(head.size()), ':');
-      std::vector<double> parameters;
-      for (const std::string_view text : given)
-        if (const auto number = ParseNumber(text)) parameters.push_back(*number);
-      if (parameters.size() != given.size() || given.size() != kind.parameters.size())
-        throw platform::TUsageError("--channel: a " + kind.form + " channel is " + kind.FormText() + ": '" +
-                                    std::string(item) + "'");
-      channel = TChannel{std::string(item), {kind.make(parameters)}};
-    }
-    if (!channel)
-      throw platform::TUsageError("--channel: unknown channel '" + std::string(item) + "' (" + ChannelNames() + ")");
-    for (const TChannel& c : channels)
-      if (c.name == channel->name) throw platform::TUsageError("--channel: " + c.name + " is listed twice");
-    channels.push_back(*channel);
+    channels.push_back(ParseItem(item, "", 0, none));
+    RefuseTwice(channels);
   }
   return channels;
+}
+
+std::vector<TChannelOnAxis> ParseChannelList(std::string_view list, const std::string& axis, std::int64_t value) {
+  std::vector<TChannelOnAxis> onAxis;
+  std::vector<TChannel> channels;
+  for (const std::string_view item : Split(list, ',')) {
+    std::vector<TParameter> found;
+    channels.push_back(ParseItem(item, axis, AxisValue(value), found));
+    RefuseTwice(channels);
+    // A channel without the axis's number would be the same at every point of the curve.
+    if (found.empty())
+      throw platform::TUsageError("--axis " + axis + ": every channel must hold " + axis + " in place of its number (" +
+                                  FormsWith(axis) + "); '" + std::string(item) + "' does not");
+    if (found.size() > 1)
+      throw platform::TUsageError("--axis " + axis + ": '" + std::string(item) + "' holds " + axis +
+                                  " more than once; a curve varies one number");
+    onAxis.push_back({channels.back(), found.front()});
+  }
+  return onAxis;
 }
 
 TRational ParseBaud(std::string_view text) {

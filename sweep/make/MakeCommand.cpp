@@ -69,19 +69,54 @@ double ClippingStartsBelow(double levelDbfs, int sampleRate, double bandwidthHz)
   return 10 * std::log10(signalPower * sampleRate / (2 * bandwidthHz) / (0.2 * 0.2));
 }
 
+// A sweep along --axis: each channel at each of its values, at the one SNR.
+std::vector<TSetting> AxisSettings(const std::string& axisText, const std::string& channels, const std::string& snrText) {
+  const TAxis axis = ParseAxis(axisText);
+  const std::vector<TSnr> snrs = ParseSnrList(snrText);
+  if (snrs.size() != 1)
+    throw platform::TUsageError("--snr: with --axis give one SNR or none, as a curve is along one axis: '" + snrText + "'");
+  // Each value made into every channel first, so that a channel's errors come before its values'.
+  std::vector<std::vector<TChannelOnAxis>> made;
+  for (const std::int64_t value : axis.values) made.push_back(ParseChannelList(channels, axis.parameter, value));
+  std::vector<TSetting> settings;
+  for (std::size_t c = 0; c < made.front().size(); ++c)
+    for (std::size_t v = 0; v < axis.values.size(); ++v) {
+      const TChannelOnAxis& at = made[v][c];
+      settings.push_back({at.channel, snrs.front(), TAxisStep{axis.parameter, at.parameter.unit, axis.values[v]}});
+    }
+  return settings;
+}
+
+// Each form with its numbers' units and meanings, from the table of impairment kinds:
+// "custom:DELAY_MS:SPREAD_HZ (DELAY_MS: ms, delay of the second path; ...)".
+std::string FormNumbersHelp() {
+  std::string help;
+  for (const TImpairmentKind& kind : ImpairmentKinds()) {
+    if (kind.form.empty()) continue;
+    help += (help.empty() ? "" : "; ") + kind.FormText() + " (";
+    for (std::size_t i = 0; i < kind.parameters.size(); ++i)
+      help += (i > 0 ? ", " : "") + kind.parameters[i].name + " in " + kind.parameters[i].unit + ": " +
+              kind.parameters[i].meaning;
+    help += ")";
+  }
+  return help;
+}
+
 }  // namespace
 
 TPlan MakePlan(const TMakeOptions& o) {
   if (o.out.empty()) throw platform::TUsageError("--out: the folder is required");
   TPlan plan;
   if (!o.suite.empty()) {
-    if (!o.texts.empty() || !o.snr.empty())
+    if (!o.texts.empty() || !o.snr.empty() || !o.axis.empty())
       throw platform::TUsageError("--suite fixes the texts, SNRs, channels and seeds: give none of them");
     plan = SuitePlan(o.suite);
     // The suite is defined with every setting at its default; only the format may change.
   } else {
     if (o.texts.empty()) throw platform::TUsageError("--text: give at least one text file (or --suite)");
-    if (o.snr.empty()) throw platform::TUsageError("--snr: give the SNRs, e.g. -15:10:1 or none");
+    if (o.snr.empty())
+      throw platform::TUsageError(o.axis.empty() ? "--snr: give the SNRs, e.g. -15:10:1 or none"
+                                                 : "--snr: give the one SNR of the --axis sweep, e.g. 10 or none");
     if (o.seeds < 1 || o.seeds > 1000) throw platform::TUsageError("--seeds must be 1 to 1000");
     const std::uint64_t lastSeed = o.firstSeed + static_cast<std::uint64_t>(o.seeds - 1);
     if (lastSeed < o.firstSeed)
@@ -91,12 +126,11 @@ TPlan MakePlan(const TMakeOptions& o) {
     plan.snrBandwidthHz = o.snrBandwidth;
     std::vector<std::uint64_t> seeds;
     for (int i = 0; i < o.seeds; ++i) seeds.push_back(o.firstSeed + static_cast<std::uint64_t>(i));
-    const std::vector<TSnr> snrs = ParseSnrList(o.snr);
-    const std::vector<TChannel> channels = ParseChannelList(o.channel);
+    const std::vector<TSetting> settings = o.axis.empty() ? Settings(ParseChannelList(o.channel), ParseSnrList(o.snr))
+                                                          : AxisSettings(o.axis, o.channel, o.snr);
     // The texts' names leave room in every recording id for the longest tail after them.
     std::size_t longestTail = 0;
-    for (const TChannel& channel : channels)
-      for (const TSnr& snr : snrs) longestTail = std::max(longestTail, RecordingIdTail(channel, snr, lastSeed).size());
+    for (const TSetting& setting : settings) longestTail = std::max(longestTail, RecordingIdTail(setting, lastSeed).size());
     for (const std::string& path : o.texts) {
       std::string bytes = platform::ReadFile(platform::PathFromUtf8(path));
       const std::string name = TextName(platform::Utf8FromPath(platform::PathFromUtf8(path).stem()), longestTail);
@@ -111,15 +145,18 @@ TPlan MakePlan(const TMakeOptions& o) {
           throw platform::TUsageError("--text: two texts are named " + plan.texts[i].name +
                             (plan.texts[i].name == name ? "" : " and " + name));
     }
-    for (const TChannel& channel : channels)
-      for (const TSnr& snr : snrs) {
-        try {
-          CheckSettings(plan.signal, channel, {SnrDb(snr), plan.snrBandwidthHz});
-        } catch (const std::invalid_argument& e) {
-          throw platform::TUsageError(e.what());
-        }
+    for (const TSetting& setting : settings) {
+      try {
+        CheckSettings(plan.signal, setting.channel, {SnrDb(setting.snr), plan.snrBandwidthHz});
+      } catch (const std::invalid_argument& e) {
+        // On an axis, which of its values the message is about.
+        const std::string where = setting.axis ? "--axis " + setting.axis->parameter + "=" + AxisValueText(setting.axis->value) +
+                                                     " in " + setting.channel.name + ": "
+                                               : "";
+        throw platform::TUsageError(where + e.what());
       }
-    PlanRecordings(plan, channels, snrs, seeds);
+    }
+    PlanRecordings(plan, settings, seeds);
   }
   if (!ParseFormat(o.format, plan.format))
     throw platform::TUsageError("--format: expected wav, wav-float or flac: '" + o.format + "'");
@@ -187,8 +224,14 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
                "e.g. -15:10:1 or -5,0,none")
       ->type_name("LIST");
   c.add_option("--channel", o.channel,
-               "channels, comma-separated: " + ChannelHelp() + " (default " + o.channel + ")")
+               "channels, comma-separated: " + ChannelHelp() +
+                   "; join several with + to apply them in order, e.g. poor+custom:1:2 (default " + o.channel + ")")
       ->type_name("LIST");
+  c.add_option("--axis", o.axis,
+               "sweep a number of the channel's form instead of the SNR: NAME stands in its place in every --channel "
+               "item, LIST as --snr's without none, one --snr; e.g. --channel custom:2:SPREAD_HZ --axis "
+               "SPREAD_HZ=0.5:5:0.5 --snr 10. The numbers: " + FormNumbersHelp())
+      ->type_name("NAME=LIST");
   c.add_option("--out", o.out, "output folder: audio/, texts/ and manifest.json (required)")
       ->type_name("DIR");
   c.add_option("--seeds", o.seeds,

@@ -20,6 +20,7 @@ struct TMakeOptions {
   std::string suite;
   std::string snr;
   std::string channel = "awgn";
+  std::string axis;  // NAME=LIST, or empty for a sweep along the SNR alone
   std::string out;
   int seeds = 1;
   std::uint64_t firstSeed = 1;

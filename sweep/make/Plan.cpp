@@ -31,28 +31,32 @@ std::string TextName(const std::string& stem, std::size_t longestIdTail) {
   return SafeName(stem, room);
 }
 
-std::string RecordingIdTail(const TChannel& channel, const TSnr& snr, std::uint64_t seed) {
-  const std::string snrPart = snr ? "snr" + SnrText(snr) : "clean";
-  return "_" + channel.name + "_" + snrPart + "_seed" + std::to_string(seed);
+std::vector<TSetting> Settings(const std::vector<TChannel>& channels, const std::vector<TSnr>& snrs) {
+  std::vector<TSetting> settings;
+  for (const TChannel& channel : channels)
+    for (const TSnr& snr : snrs) settings.push_back({channel, snr, std::nullopt});
+  return settings;
 }
 
-std::string RecordingId(const std::string& text, const TChannel& channel, const TSnr& snr,
-                        std::uint64_t seed) {
-  const std::string id = text + RecordingIdTail(channel, snr, seed);
+std::string RecordingIdTail(const TSetting& setting, std::uint64_t seed) {
+  const std::string snrPart = setting.snr ? "snr" + SnrText(setting.snr) : "clean";
+  const std::string axisPart = setting.axis ? "_" + setting.axis->parameter + AxisValueText(setting.axis->value) : "";
+  return "_" + setting.channel.name + "_" + snrPart + axisPart + "_seed" + std::to_string(seed);
+}
+
+std::string RecordingId(const std::string& text, const TSetting& setting, std::uint64_t seed) {
+  const std::string id = text + RecordingIdTail(setting, seed);
   if (id.size() > kMaxNameBytes)
     throw platform::TUsageError("the recording id '" + SafeName(id.substr(0, 40)) + "...' would be longer than " +
                       std::to_string(kMaxNameBytes) + " bytes: give the channel with fewer digits");
   return SafeName(id);
 }
 
-void PlanRecordings(TPlan& plan, const std::vector<TChannel>& channels,
-                    const std::vector<TSnr>& snrs, const std::vector<std::uint64_t>& seeds) {
+void PlanRecordings(TPlan& plan, const std::vector<TSetting>& settings, const std::vector<std::uint64_t>& seeds) {
   for (std::size_t t = 0; t < plan.texts.size(); ++t)
-    for (const TChannel& channel : channels)
-      for (const TSnr& snr : snrs)
-        for (const std::uint64_t seed : seeds)
-          plan.recordings.push_back(
-              {RecordingId(plan.texts[t].name, channel, snr, seed), t, channel, snr, seed});
+    for (const TSetting& s : settings)
+      for (const std::uint64_t seed : seeds)
+        plan.recordings.push_back({RecordingId(plan.texts[t].name, s, seed), t, s.channel, s.snr, seed, s.axis});
 }
 
 }  // namespace varnock::sweep::make

@@ -3,6 +3,7 @@
 // recording for each text, channel, SNR and seed.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,13 +21,33 @@ struct TPlanText {
   std::vector<std::uint8_t> codes;  // sent codes, without the idle
 };
 
+// A recording's point on make's --axis: the form's number by its name, its unit, and the
+// value in millionths (as the list gave it).
+struct TAxisStep {
+  std::string parameter;
+  std::string unit;
+  std::int64_t value = 0;
+};
+
 struct TRecordingPlan {
   std::string id;
   std::size_t text = 0;  // index into TPlan::texts
   TChannel channel;
   TSnr snr;
   std::uint64_t seed = 1;
+  std::optional<TAxisStep> axis;  // nothing when the SNR is the only axis
 };
+
+// What a recording is made under besides its text and seed: a channel at an SNR, and at a
+// point of the axis when the sweep has one.
+struct TSetting {
+  TChannel channel;
+  TSnr snr;
+  std::optional<TAxisStep> axis;
+};
+
+// Every channel at every SNR, in that order of nesting.
+std::vector<TSetting> Settings(const std::vector<TChannel>& channels, const std::vector<TSnr>& snrs);
 
 struct TPlan {
   std::string suite;  // empty unless a fixed suite
@@ -48,17 +69,16 @@ TPlanText MakeText(const std::string& name, std::string bytes, const std::string
 // longest tail after the name is `longestIdTail` bytes) stays within the rule's length.
 std::string TextName(const std::string& stem, std::size_t longestIdTail);
 
-// The recordings of every text x channel x SNR x seed, in that order of nesting.
-void PlanRecordings(TPlan& plan, const std::vector<TChannel>& channels,
-                    const std::vector<TSnr>& snrs, const std::vector<std::uint64_t>& seeds);
+// The recordings of every text x setting x seed, in that order of nesting.
+void PlanRecordings(TPlan& plan, const std::vector<TSetting>& settings, const std::vector<std::uint64_t>& seeds);
 
-// What follows the text's name in a recording id: "_poor_snr-12_seed2".
-std::string RecordingIdTail(const TChannel& channel, const TSnr& snr, std::uint64_t seed);
+// What follows the text's name in a recording id: "_poor_snr-12_seed2"; on an axis, its
+// name and value before the seed: "_custom-2-SPREAD_HZ_snr10_SPREAD_HZ1.5_seed1".
+std::string RecordingIdTail(const TSetting& setting, std::uint64_t seed);
 
 // "fox_poor_snr-12_seed2": a name the folder's naming rule lets through. Throws
 // platform::TUsageError when it would be too long for it (a custom channel given with very
 // many digits).
-std::string RecordingId(const std::string& text, const TChannel& channel, const TSnr& snr,
-                        std::uint64_t seed);
+std::string RecordingId(const std::string& text, const TSetting& setting, std::uint64_t seed);
 
 }  // namespace varnock::sweep::make

@@ -21,7 +21,7 @@ TPlan SuitePlan(std::string_view name) {
   if (plan.texts.size() != 5) throw std::logic_error("a suite text is missing from the build");
   std::vector<TChannel> channels;
   for (const char* channel : {"awgn", "good", "moderate", "poor", "flutter"}) channels.push_back(*StandardChannel(channel));
-  PlanRecordings(plan, channels, ParseSnrList("-15:10:1"), {1, 2, 3});
+  PlanRecordings(plan, Settings(channels, ParseSnrList("-15:10:1")), {1, 2, 3});
   // Noise alone, for what decoders print on an empty band: added after the rest. The
   // recordings of one seed share their noise (scaled to the level, cut to the length), so
   // independent noise needs seeds, not texts or levels: the longest text's length, twenty
@@ -31,7 +31,7 @@ TPlan SuitePlan(std::string_view name) {
   const TChannel noise = *StandardChannel("noise");
   for (const TSnr& snr : ParseSnrList("-10,10"))
     for (std::uint64_t seed = 1; seed <= kSuiteNoiseSeeds; ++seed)
-      plan.recordings.push_back({RecordingId(plan.texts[fox].name, noise, snr, seed), fox, noise, snr, seed});
+      plan.recordings.push_back({RecordingId(plan.texts[fox].name, {noise, snr, std::nullopt}, seed), fox, noise, snr, seed, std::nullopt});
   return plan;
 }
 
