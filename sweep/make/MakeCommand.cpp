@@ -69,6 +69,21 @@ double ClippingStartsBelow(double levelDbfs, int sampleRate, double bandwidthHz)
   return 10 * std::log10(signalPower * sampleRate / (2 * bandwidthHz) / (0.2 * 0.2));
 }
 
+// When the channel of a chain or of an axis point is what the settings' check refuses:
+// the message, naming the item (and the value) at fault.
+std::optional<std::string> ChannelFault(const TSetting& setting, const TSignalSettings& signal) {
+  const bool chain = setting.channel.name.find('+') != std::string::npos;
+  if (!chain && !setting.axis) return std::nullopt;
+  try {
+    setting.channel.Check(signal);
+  } catch (const std::invalid_argument& e) {
+    if (!setting.axis) return "--channel " + setting.channel.name + ": " + e.what();
+    return "--axis " + setting.axis->parameter + "=" + AxisValueText(setting.axis->value) + " in " +
+           setting.channel.name + ": " + e.what();
+  }
+  return std::nullopt;
+}
+
 // A sweep along --axis: each channel at each of its values, at the one SNR.
 std::vector<TSetting> AxisSettings(const std::string& axisText, const std::string& channels, const std::string& snrText) {
   const TAxis axis = ParseAxis(axisText);
@@ -149,11 +164,7 @@ TPlan MakePlan(const TMakeOptions& o) {
       try {
         CheckSettings(plan.signal, setting.channel, {SnrDb(setting.snr), plan.snrBandwidthHz});
       } catch (const std::invalid_argument& e) {
-        // On an axis, which of its values the message is about.
-        const std::string where = setting.axis ? "--axis " + setting.axis->parameter + "=" + AxisValueText(setting.axis->value) +
-                                                     " in " + setting.channel.name + ": "
-                                               : "";
-        throw platform::TUsageError(where + e.what());
+        throw platform::TUsageError(ChannelFault(setting, plan.signal).value_or(e.what()));
       }
     }
     PlanRecordings(plan, settings, seeds);
@@ -299,7 +310,8 @@ void AddMakeCommand(CLI::App& app) {
       "make", "write test recordings of texts over SNRs, channels and seeds, and DIR/manifest.json");
   make->footer(
       "Every recording starts and ends with idle LTRS. Same seed, same samples on every "
-      "machine; all SNRs of one seed share the fading and the noise shape.\n"
+      "machine; all SNRs of one seed share the fading and the noise shape, and the points "
+      "of an --axis share the seed's random numbers (the noise's, the fading's), so a curve's points are paired.\n"
       "Exit status: 0 done, 1 a text has a character without a Baudot code, 2 bad options "
       "or files.");
   AddMakeOptions(*make, *options);

@@ -81,6 +81,9 @@ TEST(AllCommand, RefusesBadOptionsBeforeMakingAnything) {
       {{"--decoder", "a=cat", "--timeout", "0"}, "--timeout"},
       {{"--decoder", "a=cat", "--no-audio"}, "--no-audio leaves the decoders nothing to decode"},
       {{"--decoder", "a=cat", "--suite", "standard"}, "--suite fixes every setting"},
+      // make's --axis, with make's checks.
+      {{"--decoder", "a=cat", "--channel", "custom:2:SPREAD_HZ", "--axis", "SPREAD_HZ=1,2"},
+       "--snr: with --axis give one SNR or none"},
       // Outputs that the report would refuse, hours of decoding later.
       {{"--decoder", "a=cat", "--html", notes}, "exists and is not a report page written by varnock-sweep"},
       {{"--decoder", "a=cat", "--csv", same, "--json", (dir / "." / "same.out").string()}, "name the same file"},
@@ -97,7 +100,7 @@ TEST(AllCommand, RefusesBadOptionsBeforeMakingAnything) {
 TEST(AllCommand, HelpListsTheOptionsOfTheThreeSteps) {
   const test::TRun help = RunSweep({"all", "--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--text", "--snr", "--channel", "--seeds", "--out", "--decoder", "--jobs", "--timeout",
+  for (const char* option : {"--text", "--snr", "--channel", "--axis", "--seeds", "--out", "--decoder", "--jobs", "--timeout",
                              "--html", "--csv", "--json", "--compare", "--force", "Exit status"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }

@@ -241,7 +241,8 @@ TEST(MakeCommand, HelpExplainsEveryOptionAndItsDefault) {
         "--mark", "--space", "--stop-bits", "--sample-rate", "--offset", "--reverse", "--unshift-on-space",
         "--idle", "--level", "--snr-bandwidth", "--format", "--force", "--no-audio", "default 45.45",
         "default 170", "default 2125", "default 1.5", "default 8000", "default 3000", "default -35",
-        "default wav", "default awgn", "Exit status"})
+        "default wav", "default awgn", "Exit status", "--axis", "SPREAD_HZ=0.5:5:0.5", "poor+custom:1:2",
+        "custom:DELAY_MS:SPREAD_HZ (DELAY_MS in ms: delay of the second path, SPREAD_HZ in Hz"})
     EXPECT_NE(run.out.find(expected), std::string::npos) << expected;
   const test::TRun top = RunSweep({"--help"});
   EXPECT_EQ(top.status, 0);
