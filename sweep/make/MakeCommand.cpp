@@ -90,7 +90,7 @@ std::vector<TSetting> AxisSettings(const std::string& axisText, const std::strin
   const std::vector<TSnr> snrs = ParseSnrList(snrText);
   if (snrs.size() != 1)
     throw platform::TUsageError("--snr: with --axis give one SNR or none, as a curve is along one axis: '" + snrText + "'");
-  // Each value made into every channel first, so that a channel's errors come before its values'.
+  // Each value into every channel (the channels' errors come first), then channel by channel.
   std::vector<std::vector<TChannelOnAxis>> made;
   for (const std::int64_t value : axis.values) made.push_back(ParseChannelList(channels, axis.parameter, value));
   std::vector<TSetting> settings;
@@ -103,7 +103,7 @@ std::vector<TSetting> AxisSettings(const std::string& axisText, const std::strin
 }
 
 // Each form with its numbers' units and meanings, from the table of impairment kinds:
-// "custom:DELAY_MS:SPREAD_HZ (DELAY_MS: ms, delay of the second path; ...)".
+// "custom:DELAY_MS:SPREAD_HZ (DELAY_MS in ms: delay of the second path, ...)".
 std::string FormNumbersHelp() {
   std::string help;
   for (const TImpairmentKind& kind : ImpairmentKinds()) {
