@@ -146,15 +146,17 @@ class TInterferer final : public TImpairment {
     if (!SuiteFile(q_.text)) throw std::invalid_argument("the interferer's text " + q_.text + " is not one of the suite's");
     if (!(q_.levelDb >= kMinLevelDb && q_.levelDb <= kMaxLevelDb))
       throw std::invalid_argument("the interferer's level must be -10 to +30 dB relative to the signal");
-    if (!(q_.baud >= 0)) throw std::invalid_argument("the interferer's bit rate must be positive (0: the signal's)");
+    // Given to a millionth of a baud; refused above a quarter of the rate before it is made a fraction.
+    if (!(q_.baud == 0 || q_.baud >= 1e-6))
+      throw std::invalid_argument("the interferer's bit rate must be positive (0: the signal's)");
+    if (q_.baud * kSamplesPerBit > signal.keying.sampleRate)
+      throw std::invalid_argument("the interferer's bit rate must be at most a quarter of the sample rate");
     if (!(q_.shiftHz >= 0)) throw std::invalid_argument("the interferer's shift must be positive (0: the signal's)");
     if (!(q_.stopBits == 0 || q_.stopBits == 1 || q_.stopBits == 1.5 || q_.stopBits == 2))
       throw std::invalid_argument("the interferer's stop bits must be 1, 1.5 or 2 (0: the signal's)");
     if (!(q_.spreadHz >= 0 && q_.spreadHz <= kMaxSpreadHz))
       throw std::invalid_argument("the interferer's Doppler spread must be 0 (no fading) to 100 Hz");
     const TKeying keying = Keying(q_, signal.keying);
-    if (keying.baud.Value() * kSamplesPerBit > keying.sampleRate)
-      throw std::invalid_argument("the interferer's bit rate must be at most a quarter of the sample rate");
     if (!FitsTheTimeAxis(keying))
       throw std::invalid_argument("the interferer's bit rate's fraction has too many digits for this sample rate");
     const TTones tones = Tones(q_, signal);

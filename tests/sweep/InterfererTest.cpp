@@ -255,6 +255,8 @@ TEST(Interferer, CheckRefusesBadSettings) {
       {"qrm-full:0:0:0:4500:0:0", "tones (-40 and 4460 Hz"},
       {"qrm-full:250:0:2001:0:0:0", "bit rate must be at most a quarter of the sample rate"},
       {"qrm-full:250:0:-50:0:0:0", "bit rate must be positive"},
+      {"qrm-full:250:0:0.0000001:0:0:0", "bit rate must be positive"},
+      {"qrm-full:250:0:1e300:0:0:0", "bit rate must be at most a quarter of the sample rate"},
       {"qrm-full:250:0:0:-170:0:0", "shift must be positive"},
       {"qrm-full:250:0:0:0:3:0", "stop bits must be 1, 1.5 or 2"},
       {"qrm-full:250:0:0:0:0:101", "Doppler spread must be 0 (no fading) to 100 Hz"},
