@@ -43,9 +43,9 @@ TChannel Channel(const std::string& forms) {
   return channel;
 }
 
-// Fox's first `characters` on air (all of it for 0), at the defaults.
-std::vector<double> Generate(const TChannel& channel, std::uint64_t seed, std::size_t characters = 0) {
-  const TSignalSettings signal;
+// Fox's first `characters` on air (all of it for 0).
+std::vector<double> Generate(const TChannel& channel, std::uint64_t seed, std::size_t characters = 0,
+                             const TSignalSettings& signal = {}) {
   std::vector<std::uint8_t> codes = Fox(signal);
   if (characters > 0) codes.resize(characters);
   TRecordingGenerator generator(codes, signal, channel, {}, seed);
@@ -187,6 +187,23 @@ TEST(Interferer, KeysOnItsOwnSeededStart) {
   }
   EXPECT_GT(distances / kSeeds, 14);
   EXPECT_GE(firstEdges.size(), 28u);
+}
+
+// Its mark lies on the side of ours, reversed or not: it sends mark until its first start
+// bit, so its band's instantaneous frequency leaves the mark side at its first edge.
+TEST(Interferer, ItsMarkOnTheSideOfOurs) {
+  for (const bool reverse : {false, true}) {
+    TSignalSettings signal;
+    signal.reverse = reverse;
+    const std::vector<double> added =
+        Added(Generate(Channel("qrm:-400:0"), 1, 20, signal), Generate(TChannel{}, 1, 20, signal));
+    const std::vector<double> hz = BandFrequency(added, kRate, kOurCentreHz - 400, 185);
+    const auto first = static_cast<std::size_t>(EdgeTimes(added, kOurCentreHz - 400, 170).front());
+    ASSERT_GT(first, 20u);
+    const double markSide = reverse ? 1 : -1;
+    EXPECT_GT(markSide * hz[first - 20], 40) << reverse;
+    EXPECT_LT(markSide * hz[first + 20], -40) << reverse;
+  }
 }
 
 // Two in one chain: both pairs of tones, each band with its level, and each on its own
