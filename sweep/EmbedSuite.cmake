@@ -13,9 +13,9 @@ foreach(name ${files})
 endforeach()
 list(JOIN entries ",\n      " entryText)
 file(WRITE ${OUTPUT}.new "// Generated from sweep/suite/*.txt by EmbedSuite.cmake; do not edit.
-#include \"make/Suite.h\"
+#include \"signal/SuiteTexts.h\"
 
-namespace varnock::sweep::make {
+namespace varnock::sweep {
 namespace {
 ${body}}  // namespace
 
@@ -25,7 +25,7 @@ const std::vector<TSuiteFile>& SuiteFiles() {
   return files;
 }
 
-}  // namespace varnock::sweep::make
+}  // namespace varnock::sweep
 ")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.new)

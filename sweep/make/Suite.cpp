@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/UsageError.h"
+#include "signal/SuiteTexts.h"
 
 namespace varnock::sweep::make {
 
@@ -14,9 +15,8 @@ TPlan SuitePlan(std::string_view name) {
   plan.suite = std::string(name);
   for (const std::string_view stem : {"ryry", "fox", "qso", "contest", "groups"}) {
     const std::string fileName = std::string(stem) + ".txt";
-    for (const TSuiteFile& file : SuiteFiles())
-      if (file.name == fileName)
-        plan.texts.push_back(MakeText(std::string(stem), std::string(file.bytes), fileName, plan.signal));
+    if (const auto bytes = SuiteFile(fileName))
+      plan.texts.push_back(MakeText(std::string(stem), std::string(*bytes), fileName, plan.signal));
   }
   if (plan.texts.size() != 5) throw std::logic_error("a suite text is missing from the build");
   std::vector<TChannel> channels;

@@ -1,22 +1,13 @@
 #pragma once
 // The fixed sets of recordings that `make --suite NAME` writes. Their texts are built
-// into the program from sweep/suite/, so a suite needs nothing but the binary.
+// into the program (signal/SuiteTexts.h), so a suite needs nothing but the binary.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "make/Plan.h"
 
 namespace varnock::sweep::make {
-
-// A text file of sweep/suite/, as built in.
-struct TSuiteFile {
-  std::string_view name;   // "fox.txt"
-  std::string_view bytes;
-};
-const std::vector<TSuiteFile>& SuiteFiles();  // generated from sweep/suite/*.txt
 
 // "standard": ryry, fox, qso, contest and groups, at -15 to +10 dB in 1 dB steps,
 // over awgn, good, moderate, poor and flutter, with seeds 1 to 3, every signal

@@ -7,11 +7,15 @@ namespace varnock::sweep {
 // The table of kinds: each kind's file gives its entry.
 TImpairmentKind WattersonKind();
 TImpairmentKind NoSignalKind();
+TImpairmentKind InterfererKind();
+TImpairmentKind InterfererFullKind();
 
 const std::vector<TImpairmentKind>& ImpairmentKinds() {
   static const std::vector<TImpairmentKind> kinds{
       WattersonKind(),
       NoSignalKind(),
+      InterfererKind(),
+      InterfererFullKind(),
   };
   return kinds;
 }

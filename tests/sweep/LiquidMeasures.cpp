@@ -4,6 +4,7 @@
 // After <complex>, liquid-dsp's complex type is std::complex<float>.
 #include <liquid/liquid.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace varnock::sweep::test {
@@ -45,25 +46,63 @@ double PowerBelow(const std::vector<double>& x, double cutoffHz, int sampleRate)
   return sum / static_cast<double>(count);
 }
 
-double StrongestTone(const std::vector<double>& x, int sampleRate) {
+TSpectrum Spectrum(const std::vector<double>& x, int sampleRate) {
   constexpr unsigned kSize = 8192;
   std::vector<std::complex<float>> in(kSize), out(kSize);
-  std::vector<double> power(kSize / 2, 0.0);
+  TSpectrum spectrum{std::vector<double>(kSize / 2, 0.0), sampleRate};
   fftplan plan = fft_create_plan(kSize, in.data(), out.data(), LIQUID_FFT_FORWARD, 0);
   for (std::size_t start = 0; start + kSize <= x.size(); start += kSize / 2) {
     for (unsigned i = 0; i < kSize; ++i)
       in[i] = static_cast<float>(x[start + i] * liquid_hann(i, kSize));
     fft_execute(plan);
-    for (unsigned k = 0; k < kSize / 2; ++k) power[k] += std::norm(out[k]);
+    for (unsigned k = 0; k < kSize / 2; ++k) spectrum.power[k] += std::norm(out[k]);
   }
   fft_destroy_plan(plan);
-  unsigned peak = 1;
-  for (unsigned k = 1; k + 1 < kSize / 2; ++k)
+  return spectrum;
+}
+
+double TSpectrum::PeakHz(double fromHz, double toHz) const {
+  const auto first = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(fromHz / BinHz())));
+  const auto last = std::min(power.size() - 2, static_cast<std::size_t>(toHz / BinHz()));
+  std::size_t peak = first;
+  for (std::size_t k = first; k <= last; ++k)
     if (power[k] > power[peak]) peak = k;
-  // Parabola through the log powers around the peak.
   const double a = std::log(power[peak - 1]), b = std::log(power[peak]), c = std::log(power[peak + 1]);
   const double offset = 0.5 * (a - c) / (a - 2 * b + c);
-  return (peak + offset) * sampleRate / kSize;
+  return (static_cast<double>(peak) + offset) * BinHz();
+}
+
+double TSpectrum::Power(double fromHz, double toHz) const {
+  double sum = 0;
+  for (std::size_t k = 0; k < power.size(); ++k) {
+    const double hz = static_cast<double>(k) * BinHz();
+    if (hz >= fromHz && hz <= toHz) sum += power[k];
+  }
+  return sum;
+}
+
+double StrongestTone(const std::vector<double>& x, int sampleRate) {
+  return Spectrum(x, sampleRate).PeakHz(0, sampleRate / 2.0);
+}
+
+std::vector<double> BandFrequency(const std::vector<double>& x, int sampleRate, double centreHz, double halfWidthHz) {
+  constexpr unsigned kTaps = 401;  // delay 200
+  std::vector<float> taps(kTaps);
+  liquid_firdes_kaiser(kTaps, static_cast<float>(halfWidthHz / sampleRate), 60.0f, 0.0f, taps.data());
+  firfilt_crcf filter = firfilt_crcf_create(taps.data(), kTaps);
+  const std::vector<std::complex<float>> z = AnalyticSignal(x);
+  std::vector<double> hz(x.size(), 0.0);
+  std::complex<float> previous{1, 0}, y;
+  for (std::size_t i = 0; i < z.size() + kTaps / 2; ++i) {
+    const double turns = std::fmod(centreHz * static_cast<double>(i) / sampleRate, 1.0);
+    const std::complex<double> down = std::polar(1.0, -2 * M_PI * turns);
+    firfilt_crcf_push(filter, i < z.size() ? std::complex<float>(std::complex<double>(z[i]) * down) : 0.0f);
+    firfilt_crcf_execute(filter, &y);
+    if (i >= kTaps / 2) hz[i - kTaps / 2] = std::arg(y * std::conj(previous)) * sampleRate / (2 * M_PI);
+    previous = y;
+  }
+  firfilt_crcf_destroy(filter);
+  return hz;
 }
 
 }  // namespace varnock::sweep::test

@@ -1,6 +1,7 @@
 #pragma once
 // Measurements with liquid-dsp, code that owes nothing to the generator: the analytic
-// signal, power in a band, the strongest tone.
+// signal, power in a band, the spectrum and its strongest tones, the instantaneous
+// frequency of one band.
 
 #include <complex>
 #include <vector>
@@ -18,5 +19,24 @@ double PowerBelow(const std::vector<double>& x, double cutoffHz, int sampleRate)
 // Frequency in Hz of the strongest line in the spectrum (liquid-dsp FFT, Hann window,
 // averaged over segments, peak refined by parabolic interpolation).
 double StrongestTone(const std::vector<double>& x, int sampleRate);
+
+// Power per bin of x, 0 to half the sample rate (liquid-dsp FFT of 8192 points, Hann
+// window, averaged over half-overlapping segments).
+struct TSpectrum {
+  std::vector<double> power;
+  int sampleRate;
+  double BinHz() const { return sampleRate / 2.0 / static_cast<double>(power.size()); }
+  // The strongest line between the two frequencies, refined by a parabola through the log
+  // powers around it.
+  double PeakHz(double fromHz, double toHz) const;
+  // The sum of the bins between the two frequencies.
+  double Power(double fromHz, double toHz) const;
+};
+TSpectrum Spectrum(const std::vector<double>& x, int sampleRate);
+
+// The instantaneous frequency (Hz from `centreHz`) of x's band centreHz +- halfWidthHz:
+// the analytic signal moved down by centreHz, a liquid-dsp Kaiser low-pass (60 dB stop
+// band), the phase step between samples; aligned to the input.
+std::vector<double> BandFrequency(const std::vector<double>& x, int sampleRate, double centreHz, double halfWidthHz);
 
 }  // namespace varnock::sweep::test
