@@ -7,11 +7,19 @@ namespace varnock::sweep {
 // The table of kinds: each kind's file gives its entry.
 TImpairmentKind WattersonKind();
 TImpairmentKind NoSignalKind();
+TImpairmentKind CarrierKind();
+TImpairmentKind ClicksKind();
+TImpairmentKind ImbalanceKind();
+TImpairmentKind SelectiveKind();
 
 const std::vector<TImpairmentKind>& ImpairmentKinds() {
   static const std::vector<TImpairmentKind> kinds{
       WattersonKind(),
       NoSignalKind(),
+      CarrierKind(),
+      ClicksKind(),
+      ImbalanceKind(),
+      SelectiveKind(),
   };
   return kinds;
 }
