@@ -110,8 +110,8 @@ TImpairmentKind ClicksKind() {
   TImpairmentKind kind;
   kind.model = "clicks";
   kind.help =
-      "qrn (5 clicks/s, 1 ms, 20 dB): impulse noise, Poisson clicks of white noise whose RMS is LEVEL_DB over the "
-      "SNR's noise (none without noise); clicks:RATE_HZ:WIDTH_MS:LEVEL_DB";
+      "qrn (5 clicks/s, 1 ms, 20 dB): impulse noise; clicks:RATE_HZ:WIDTH_MS:LEVEL_DB, Poisson clicks of white "
+      "noise, their RMS LEVEL_DB over the SNR's noise (so none with --snr none)";
   kind.presets = {{"qrn", {Make({5, 1, 20})}}};
   kind.form = "clicks";
   kind.parameters = {{"RATE_HZ", "Hz", "mean clicks per second"},

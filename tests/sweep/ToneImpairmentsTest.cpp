@@ -257,6 +257,31 @@ class TFields final : public TFieldWriter, public TFieldReader {
   std::map<std::string, std::string> texts;
 };
 
+// How far the named Watterson channels fade the two tones (170 Hz apart) together. Two
+// equal paths tau apart correlate the tones' powers cos^2(pi 170 Hz tau) at every lag,
+// so in block means too, while the gains change slowly against a bit: good, moderate and
+// poor. ITU-R F.1487's high- and low-latitude channels (10 and 30 Hz) change them within
+// a bit, so mark and space, which take turns, meet different gains and what each block
+// holds of one tone is all but uncorrelated with the other, whatever the delay (6 ms
+// would give 0.996). Over 600 s each; the estimate's spread is below 0.05 but for good's
+// (0.1 Hz, some 200 looks), whose correlation near 1 keeps it tight too.
+TEST(ToneImpairments, NamedWattersonChannelsFadeTheTonesTogetherAsTheirDelaySays) {
+  struct Case {
+    const char* name;
+    bool slow;
+  };
+  for (const Case& c : {Case{"good", true}, Case{"moderate", true}, Case{"poor", true}, Case{"hl-moderate", false},
+                        Case{"hl-disturbed", false}, Case{"ll-disturbed", false}}) {
+    const TChannel channel = *StandardChannel(c.name);
+    TFields fields;
+    channel.impairments.front()->Describe(fields);
+    const double delayMs = fields.numbers.at("delay_ms");
+    const TToneEnvelopes tones = ToneEnvelopes(channel, 600, 13);
+    const double expected = c.slow ? std::pow(std::cos(M_PI * 170 * delayMs / 1000), 2) : 0;
+    EXPECT_NEAR(Correlation(tones.mark, tones.space), expected, 0.1) << c.name;
+  }
+}
+
 // The named channels of these kinds, and ITU-R F.1487's that Watterson's kind names: what
 // the manifest says of each, and that it reads back the same.
 TEST(ToneImpairments, NamedChannelsAndTheirFields) {
