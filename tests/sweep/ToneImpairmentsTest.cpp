@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <complex>
-// After <complex>, liquid-dsp's complex type is std::complex<float>.
-#include <liquid/liquid.h>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -94,24 +92,12 @@ struct TTonePowers {
   double mark = 0, space = 0;
 };
 TTonePowers TonePowers(const std::vector<double>& x, const TSignalSettings& signal) {
-  constexpr unsigned kSize = 8192;
-  const int rate = signal.keying.sampleRate;
-  std::vector<std::complex<float>> in(kSize), out(kSize);
-  fftplan plan = fft_create_plan(kSize, in.data(), out.data(), LIQUID_FFT_FORWARD, 0);
   TTonePowers powers;
-  auto band = [&](double hz) {
-    double p = 0;
-    const auto centre = static_cast<long>(std::lround(hz * kSize / rate));
-    for (long k = centre - 3; k <= centre + 3; ++k) p += std::norm(out[static_cast<std::size_t>(k)]);
-    return p;
-  };
-  for (std::size_t start = 0; start + kSize <= x.size(); start += kSize / 2) {
-    for (unsigned i = 0; i < kSize; ++i) in[i] = static_cast<float>(x[start + i] * liquid_hann(i, kSize));
-    fft_execute(plan);
-    powers.mark += band(signal.SentMarkHz());
-    powers.space += band(signal.SentSpaceHz());
+  for (const std::vector<double>& row : test::SegmentBandPowers(x, signal.keying.sampleRate,
+                                                                {signal.SentMarkHz(), signal.SentSpaceHz()}, 8192, 4096, 3)) {
+    powers.mark += row[0];
+    powers.space += row[1];
   }
-  fft_destroy_plan(plan);
   return powers;
 }
 
