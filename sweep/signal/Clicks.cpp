@@ -48,7 +48,8 @@ class TClicksRun final : public TImpairmentRun {
       for (const std::uint64_t end : ends_)
         if (end > sample_) ends_[live++] = end;
       ends_.resize(live);
-      for (std::size_t k = 0; k < live; ++k) samples[i] += sigma_ * burst_.Next();
+      // Overlapping clicks' independent Gaussian samples add to one of their summed variance.
+      if (live > 0) samples[i] += sigma_ * std::sqrt(static_cast<double>(live)) * burst_.Next();
     }
   }
 
