@@ -9,6 +9,10 @@ TImpairmentKind WattersonKind();
 TImpairmentKind NoSignalKind();
 TImpairmentKind InterfererKind();
 TImpairmentKind InterfererFullKind();
+TImpairmentKind CarrierKind();
+TImpairmentKind ClicksKind();
+TImpairmentKind ImbalanceKind();
+TImpairmentKind SelectiveKind();
 
 const std::vector<TImpairmentKind>& ImpairmentKinds() {
   static const std::vector<TImpairmentKind> kinds{
@@ -16,6 +20,10 @@ const std::vector<TImpairmentKind>& ImpairmentKinds() {
       NoSignalKind(),
       InterfererKind(),
       InterfererFullKind(),
+      CarrierKind(),
+      ClicksKind(),
+      ImbalanceKind(),
+      SelectiveKind(),
   };
   return kinds;
 }

@@ -96,12 +96,17 @@ TImpairmentKind WattersonKind() {
   TImpairmentKind kind;
   kind.model = "watterson";
   kind.help =
-      "good (0.5 ms, 0.1 Hz), moderate (1 ms, 0.5 Hz), poor (2 ms, 1 Hz), flutter (0.5 ms, 10 Hz): two-path "
-      "Watterson, Doppler spread as 2 sigma; custom:DELAY_MS:SPREAD_HZ";
+      "good (0.5 ms, 0.1 Hz), moderate (1 ms, 0.5 Hz), poor (2 ms, 1 Hz), flutter (0.5 ms, 10 Hz), hl-moderate "
+      "(3 ms, 10 Hz), hl-disturbed (7 ms, 30 Hz), ll-disturbed (6 ms, 10 Hz): two-path Watterson, Doppler spread as "
+      "2 sigma; custom:DELAY_MS:SPREAD_HZ";
   kind.presets = {{"good", {Make({0.5, 0.1})}},
                   {"moderate", {Make({1.0, 0.5})}},
                   {"poor", {Make({2.0, 1.0})}},
-                  {"flutter", {Make({0.5, 10.0})}}};
+                  {"flutter", {Make({0.5, 10.0})}},
+                  // ITU-R F.1487's high- and low-latitude conditions.
+                  {"hl-moderate", {Make({3.0, 10.0})}},
+                  {"hl-disturbed", {Make({7.0, 30.0})}},
+                  {"ll-disturbed", {Make({6.0, 10.0})}}};
   kind.form = "custom";
   kind.parameters = {{"DELAY_MS", "ms", "delay of the second path"},
                      {"SPREAD_HZ", "Hz", "Doppler spread of each path, as 2 sigma"}};

@@ -205,22 +205,11 @@ TEST(Channel, SecondPathDelayDecorrelatesMarkAndSpace) {
     std::vector<double> x(generator.SampleCount());
     generator.Generate(x.data(), x.size());
 
-    std::vector<std::complex<float>> in(kSize), out(kSize);
-    fftplan plan = fft_create_plan(kSize, in.data(), out.data(), LIQUID_FFT_FORWARD, 0);
     std::vector<double> mark, space;
-    auto band = [&](double hz) {
-      double p = 0;
-      const auto centre = static_cast<int>(std::lround(hz * kSize / rate));
-      for (int k = centre - 10; k <= centre + 10; ++k) p += std::norm(out[static_cast<std::size_t>(k)]);
-      return p;
-    };
-    for (std::size_t start = 0; start + kSize <= x.size(); start += kSize) {
-      for (unsigned i = 0; i < kSize; ++i) in[i] = static_cast<float>(x[start + i] * liquid_hann(i, kSize));
-      fft_execute(plan);
-      mark.push_back(band(2125));
-      space.push_back(band(2295));
+    for (const std::vector<double>& row : test::SegmentBandPowers(x, rate, {2125, 2295}, kSize, kSize, 10)) {
+      mark.push_back(row[0]);
+      space.push_back(row[1]);
     }
-    fft_destroy_plan(plan);
 
     double mm = 0, ms = 0;
     for (std::size_t i = 0; i < mark.size(); ++i) {

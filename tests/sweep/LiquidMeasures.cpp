@@ -46,6 +46,27 @@ double PowerBelow(const std::vector<double>& x, double cutoffHz, int sampleRate)
   return sum / static_cast<double>(count);
 }
 
+std::vector<std::vector<double>> SegmentBandPowers(const std::vector<double>& x, int sampleRate,
+                                                   const std::vector<double>& hz, unsigned size, unsigned hop,
+                                                   int halfBins) {
+  std::vector<std::complex<float>> in(size), out(size);
+  fftplan plan = fft_create_plan(size, in.data(), out.data(), LIQUID_FFT_FORWARD, 0);
+  std::vector<std::vector<double>> rows;
+  for (std::size_t start = 0; start + size <= x.size(); start += hop) {
+    for (unsigned i = 0; i < size; ++i) in[i] = static_cast<float>(x[start + i] * liquid_hann(i, size));
+    fft_execute(plan);
+    std::vector<double>& row = rows.emplace_back();
+    for (const double f : hz) {
+      const long centre = std::lround(f * size / sampleRate);
+      double p = 0;
+      for (long k = centre - halfBins; k <= centre + halfBins; ++k) p += std::norm(out[static_cast<std::size_t>(k)]);
+      row.push_back(p);
+    }
+  }
+  fft_destroy_plan(plan);
+  return rows;
+}
+
 TSpectrum Spectrum(const std::vector<double>& x, int sampleRate) {
   constexpr unsigned kSize = 8192;
   std::vector<std::complex<float>> in(kSize), out(kSize);

@@ -16,6 +16,12 @@ std::vector<std::complex<float>> AnalyticSignal(const std::vector<double>& x);
 // the filter's start-up discarded.
 double PowerBelow(const std::vector<double>& x, double cutoffHz, int sampleRate);
 
+// Power within +-halfBins bins of each of `hz`, segment by segment: one row per segment
+// of `size` points (liquid-dsp FFT, Hann window), a new one every `hop` samples.
+std::vector<std::vector<double>> SegmentBandPowers(const std::vector<double>& x, int sampleRate,
+                                                   const std::vector<double>& hz, unsigned size, unsigned hop,
+                                                   int halfBins);
+
 // Frequency in Hz of the strongest line in the spectrum (liquid-dsp FFT, Hann window,
 // averaged over segments, peak refined by parabolic interpolation).
 double StrongestTone(const std::vector<double>& x, int sampleRate);
