@@ -7,11 +7,17 @@ namespace varnock::sweep {
 // The table of kinds: each kind's file gives its entry.
 TImpairmentKind WattersonKind();
 TImpairmentKind NoSignalKind();
+TImpairmentKind IfFilterKind();
+TImpairmentKind AgcKind();
+TImpairmentKind ClipKind();
 
 const std::vector<TImpairmentKind>& ImpairmentKinds() {
   static const std::vector<TImpairmentKind> kinds{
       WattersonKind(),
       NoSignalKind(),
+      IfFilterKind(),
+      AgcKind(),
+      ClipKind(),
   };
   return kinds;
 }
