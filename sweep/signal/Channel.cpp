@@ -13,6 +13,9 @@ TImpairmentKind CarrierKind();
 TImpairmentKind ClicksKind();
 TImpairmentKind ImbalanceKind();
 TImpairmentKind SelectiveKind();
+TImpairmentKind IfFilterKind();
+TImpairmentKind AgcKind();
+TImpairmentKind ClipKind();
 
 const std::vector<TImpairmentKind>& ImpairmentKinds() {
   static const std::vector<TImpairmentKind> kinds{
@@ -24,6 +27,9 @@ const std::vector<TImpairmentKind>& ImpairmentKinds() {
       ClicksKind(),
       ImbalanceKind(),
       SelectiveKind(),
+      IfFilterKind(),
+      AgcKind(),
+      ClipKind(),
   };
   return kinds;
 }
