@@ -103,8 +103,8 @@ TEST(MakeAxis, RefusesBadChainsAndAxesSayingWhy) {
       {{"--channel", "custom:2:SPREAD_HZ", "--axis", "SPREAD_HZ=1,2"},
        "--snr: give the one SNR of the --axis sweep, e.g. 10 or none"},
       {{"--channel", "custom:2:SPREAD_HZ,poor", "--axis", "SPREAD_HZ=1,2", "--snr", "0"},
-       "--axis SPREAD_HZ: every channel must hold SPREAD_HZ in place of its number (custom:DELAY_MS:SPREAD_HZ); "
-       "'poor' does not"},
+       "--axis SPREAD_HZ: every channel must hold SPREAD_HZ in place of its number (custom:DELAY_MS:SPREAD_HZ, "
+       "qrm-full:OFFSET_HZ:LEVEL_DB:BAUD:SHIFT_HZ:STOP_BITS:SPREAD_HZ, selective:SPREAD_HZ); 'poor' does not"},
       {{"--channel", "custom:SPREAD_HZ:1", "--axis", "SPREAD_HZ=1,2", "--snr", "0"},
        "--axis SPREAD_HZ: 'custom:SPREAD_HZ:1' has it in the place of DELAY_MS (custom:DELAY_MS:SPREAD_HZ)"},
       {{"--channel", "custom:1:SPREAD_HZ+custom:2:SPREAD_HZ", "--axis", "SPREAD_HZ=1,2", "--snr", "0"},
