@@ -84,24 +84,6 @@ std::optional<std::string> ChannelFault(const TSetting& setting, const TSignalSe
   return std::nullopt;
 }
 
-// A sweep along --axis: each channel at each of its values, at the one SNR.
-std::vector<TSetting> AxisSettings(const std::string& axisText, const std::string& channels, const std::string& snrText) {
-  const TAxis axis = ParseAxis(axisText);
-  const std::vector<TSnr> snrs = ParseSnrList(snrText);
-  if (snrs.size() != 1)
-    throw platform::TUsageError("--snr: with --axis give one SNR or none, as a curve is along one axis: '" + snrText + "'");
-  // Each value into every channel (the channels' errors come first), then channel by channel.
-  std::vector<std::vector<TChannelOnAxis>> made;
-  for (const std::int64_t value : axis.values) made.push_back(ParseChannelList(channels, axis.parameter, value));
-  std::vector<TSetting> settings;
-  for (std::size_t c = 0; c < made.front().size(); ++c)
-    for (std::size_t v = 0; v < axis.values.size(); ++v) {
-      const TChannelOnAxis& at = made[v][c];
-      settings.push_back({at.channel, snrs.front(), TAxisStep{axis.parameter, at.parameter.unit, axis.values[v]}});
-    }
-  return settings;
-}
-
 // Each form with its numbers' units and meanings, from the table of impairment kinds:
 // "custom:DELAY_MS:SPREAD_HZ (DELAY_MS in ms: delay of the second path, ...)".
 std::string FormNumbersHelp() {

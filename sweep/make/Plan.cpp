@@ -4,6 +4,7 @@
 
 #include "folder/Layout.h"
 #include "folder/Names.h"
+#include "make/Lists.h"
 #include "platform/UsageError.h"
 #include "signal/Ita2Sender.h"
 #include "varnock/EncodedText.h"
@@ -35,6 +36,24 @@ std::vector<TSetting> Settings(const std::vector<TChannel>& channels, const std:
   std::vector<TSetting> settings;
   for (const TChannel& channel : channels)
     for (const TSnr& snr : snrs) settings.push_back({channel, snr, std::nullopt});
+  return settings;
+}
+
+// A sweep along --axis: each channel at each of its values, at the one SNR.
+std::vector<TSetting> AxisSettings(const std::string& axisText, const std::string& channels, const std::string& snrText) {
+  const TAxis axis = ParseAxis(axisText);
+  const std::vector<TSnr> snrs = ParseSnrList(snrText);
+  if (snrs.size() != 1)
+    throw platform::TUsageError("--snr: with --axis give one SNR or none, as a curve is along one axis: '" + snrText + "'");
+  // Each value into every channel (the channels' errors come first), then channel by channel.
+  std::vector<std::vector<TChannelOnAxis>> made;
+  for (const std::int64_t value : axis.values) made.push_back(ParseChannelList(channels, axis.parameter, value));
+  std::vector<TSetting> settings;
+  for (std::size_t c = 0; c < made.front().size(); ++c)
+    for (std::size_t v = 0; v < axis.values.size(); ++v) {
+      const TChannelOnAxis& at = made[v][c];
+      settings.push_back({at.channel, snrs.front(), TAxisStep{axis.parameter, at.parameter.unit, axis.values[v]}});
+    }
   return settings;
 }
 

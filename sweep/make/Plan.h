@@ -49,6 +49,11 @@ struct TSetting {
 // Every channel at every SNR, in that order of nesting.
 std::vector<TSetting> Settings(const std::vector<TChannel>& channels, const std::vector<TSnr>& snrs);
 
+// A sweep along --axis ("SPREAD_HZ=0.5:5:0.5"): each channel of the list, whose items hold
+// the axis's name in a number's place, at each of its values, at the one SNR of `snrs`.
+// Throws platform::TUsageError as make's options are refused.
+std::vector<TSetting> AxisSettings(const std::string& axis, const std::string& channels, const std::string& snrs);
+
 struct TPlan {
   std::string suite;  // empty unless a fixed suite
   TSignalSettings signal;
