@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportTestSupport.h"
 #include "SweepTestSupport.h"
 #include "folder/Decodes.h"
 
@@ -80,15 +81,7 @@ void PrintAlongTheAxis(const fs::path& sweep, const std::string& decoder,
 
 // The cells of `decoder`'s row in the crossings' table, after the decoder and channel.
 std::string CrossingRow(const std::string& out, const std::string& decoder) {
-  const std::size_t table = out.find("\nSNR or axis value where the CER reaches");
-  if (table == std::string::npos) return "no crossings table";
-  const std::size_t row = out.find("\n" + decoder + " ", table + 1);
-  if (row == std::string::npos) return "no row";
-  std::istringstream cells(out.substr(row + 1, out.find('\n', row + 1) - row - 1));
-  std::string word, rest;
-  cells >> word >> word;
-  for (std::string w; cells >> w;) rest += (rest.empty() ? "" : " ") + w;
-  return rest;
+  return test::TableRow(out, "SNR or axis value where the CER reaches", decoder);
 }
 
 // Per case one decoder "d" (and, in one, the ideal detector) at three values of an axis.

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportTestSupport.h"
 #include "SweepTestSupport.h"
 #include "folder/Decodes.h"
 
@@ -561,18 +562,9 @@ std::vector<std::string> RecordingIds(const fs::path& sweep) {
   return ids;
 }
 
-// The cells of the crossings' row of `decoder` in the terminal report, after the decoder
-// and channel columns.
+// The cells of `decoder`'s row in the crossings' table, after the decoder and channel.
 std::string CrossingRow(const std::string& out, const std::string& decoder) {
-  const std::size_t table = out.find("\nSNR where the CER falls");
-  if (table == std::string::npos) return "no crossings table";
-  const std::size_t row = out.find("\n" + decoder + " ", table + 1);
-  if (row == std::string::npos) return "no row";
-  std::istringstream cells(out.substr(row + 1, out.find('\n', row + 1) - row - 1));
-  std::string word, rest;
-  cells >> word >> word;  // decoder, channel
-  for (std::string w; cells >> w;) rest += (rest.empty() ? "" : " ") + w;
-  return rest;
+  return test::TableRow(out, "SNR where the CER falls", decoder);
 }
 
 // A curve without an SNR point has no crossing to give, and says why: nothing scored,
