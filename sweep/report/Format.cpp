@@ -232,8 +232,10 @@ std::string VerdictSummary(const TPairedTest& comparison, const std::string& cha
         continue;
       }
       std::size_t end = k;
-      // The clean row is no neighbour of the highest SNR.
-      while (end + 1 < rows.size() && rows[end + 1]->result.verdict == verdict && rows[end + 1]->snrDb) ++end;
+      // The clean row is no neighbour of the highest SNR; along an axis every row has a value.
+      while (end + 1 < rows.size() && rows[end + 1]->result.verdict == verdict &&
+             (rows[end + 1]->axis || rows[end + 1]->snrDb))
+        ++end;
       ranges.push_back(Range(*rows[k], *rows[end]));
       k = end + 1;
     }

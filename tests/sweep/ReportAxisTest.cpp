@@ -203,6 +203,23 @@ TEST(ReportAxis, DistanceFromTheMeasuredIdealDetectorAndTheComparisonAlongTheAxi
   EXPECT_NE(report.out.find("CER against SNR or the channel's axis (Value)"), std::string::npos);
 }
 
+// Along an axis without noise (clean) the points still have their values: the comparison's
+// summary joins neighbouring values with the same verdict into one range.
+TEST(ReportAxis, ACleanSweepAlongAnAxisIsOneCurveWithRanges) {
+  TTempDir dir;
+  const fs::path sweep = MakeAxisSweep(dir, "qrm:250:LEVEL_DB", "LEVEL_DB", "dB", {-10, 0, 10}, "none");
+  const std::vector<int> none = {0, 0, 0, 0}, few = {1, 1, 0, 0};
+  PrintAlongTheAxis(sweep, "d", {none, few, few});
+  PrintAlongTheAxis(sweep, "e", {none, few, few});
+  const test::TRun report = RunSweep({"report", sweep.string(), "--json", (dir / "r.json").string()});
+  ASSERT_EQ(report.status, 0) << report.err;
+  const json doc = json::parse(test::ReadBytes(dir / "r.json"));
+  EXPECT_TRUE(doc["curves"][0]["axis"]["snr_db"].is_null());
+  EXPECT_EQ(doc["curves"][0]["points"].size(), 3u);
+  EXPECT_EQ(doc["comparison"]["summary"][0], "qrm:250:LEVEL_DB: cannot tell at -10 to 10 dB");
+  EXPECT_EQ(CrossingRow(report.out, "d"), "-8.2 dB below 10 dB - - none 0.0000 (0.0000 to 0.0566) at -10 dB");
+}
+
 // A channel's curve has one axis and one SNR: recordings that mix them are refused with
 // the channel and two recordings named.
 TEST(ReportAxis, RefusesAChannelThatMixesAxes) {
