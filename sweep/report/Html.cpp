@@ -78,7 +78,10 @@ void Intro(const TReport& report, std::string& page) {
   }
   page += "<p>Folder <code>" + Escaped(platform::Utf8FromPath(report.dir)) + "</code>: " +
           std::to_string(report.recordings.size()) + " recordings";
-  if (!snrs.empty())
+  // A sweep along an axis has one SNR per curve: "SNR 5 dB", not "5 to 5".
+  if (snrs.size() == 1 && HasAxis(report))
+    page += ", SNR " + Escaped(SnrText(*snrs.begin())) + " dB";
+  else if (!snrs.empty())
     page += ", SNR " + Escaped(SnrText(*snrs.begin())) + " to " + Escaped(SnrText(*snrs.rbegin())) + " dB";
   if (clean) page += snrs.empty() ? ", clean" : " and clean";
   if (!seeds.empty()) page += ", " + std::to_string(seeds.size()) + (seeds.size() == 1 ? " seed" : " seeds");

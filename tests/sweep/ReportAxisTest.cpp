@@ -161,6 +161,7 @@ TEST(ReportAxis, CrossingsFloorAndLimitInEitherDirection) {
     EXPECT_NE(page.find(">" + c.label + "<"), std::string::npos);
     EXPECT_NE(page.find("no closed form holds along " + c.parameter), std::string::npos);
     EXPECT_NE(page.find("<th>Value</th>"), std::string::npos);
+    EXPECT_NE(page.find("12 recordings, SNR 5 dB, 12 seeds"), std::string::npos);
   }
 }
 
