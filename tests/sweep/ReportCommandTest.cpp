@@ -549,7 +549,7 @@ TEST(ReportCommand, HelpSaysHowItComputes) {
   const test::TRun help = RunSweep({"report", "--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* words : {"--html", "--csv", "--json", "--compare", "Wilson", "log10(CER)", "10000 resamples",
-                            "xoshiro256**", "Exit status"})
+                            "xoshiro256**", "Floor:", "Along a channel's axis", "Exit status"})
     EXPECT_NE(help.out.find(words), std::string::npos) << words;
 }
 
