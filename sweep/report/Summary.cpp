@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-
 #include <stdexcept>
 
 #include "report/Format.h"
