@@ -34,7 +34,8 @@ std::string CsvText(const TReport& report) {
     csv += (p.seconds ? ShortNumber(*p.seconds) : "") + ',' + StatusName(p.status) + ',';
     const std::optional<double> perSent = ExtraPerSent(p, r), perMinute = ExtraPerMinute(p, r);
     csv += (perSent ? ShortNumber(*perSent) : "") + ',' + (perMinute ? ShortNumber(*perMinute) : "") + ',';
-    csv += r.axis ? Field(r.axis->parameter) + ',' + Field(r.axis->unit) + ',' + ShortNumber(r.axis->value) + ',' : ",,,";
+    csv += r.axis ? Field(r.axis->parameter) + ',' + Field(r.axis->unit) + ',' + ShortNumber(r.axis->value) + ','
+                  : ",,,";
     // The floor of the printout's decoder and channel, on every row of that curve.
     const TCurve* curve = r.NoSignal() ? nullptr : CurveOf(report, p.decoder, r.channel.name);
     if (curve && curve->floor) {

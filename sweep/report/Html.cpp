@@ -50,7 +50,6 @@ std::string IntervalText(const TInterval& interval) {
 
 // A cell "Value" (the place on a channel's axis) in reports that have one.
 std::string ValueCell(const TReport& report, const std::string& text) { return HasAxis(report) ? Cell(text) : ""; }
-std::string ValueHeader(const TReport& report) { return HasAxis(report) ? "<th>Value</th>" : ""; }
 // `names` with "Value" before "SNR" in reports that have one.
 std::vector<std::string> WithValue(const TReport& report, std::vector<std::string> names) {
   if (HasAxis(report)) names.insert(std::find(names.begin(), names.end(), "SNR"), "Value");
@@ -179,9 +178,11 @@ void Curves(const TReport& report, std::string& page) {
   if (report.curves.empty()) return;
   // Printouts left out of the points get a column only when there are any.
   const bool leftOut = NotScored(report) > 0;
-  page += "<h2>Curves</h2>\n<table>\n<tr><th class=\"l\">Decoder</th><th class=\"l\">Channel</th>" +
-          ValueHeader(report) + "<th>SNR</th><th>Recordings</th><th>Chars</th><th>Errs</th><th>CER</th><th>95 % interval</th>" +
-          std::string(leftOut ? "<th>Left out</th>" : "") + "<th>Extra/sent</th></tr>\n";
+  std::vector<std::string> header = {"Decoder", "Channel", "SNR", "Recordings",
+                                     "Chars", "Errs", "CER", "95 % interval"};
+  if (leftOut) header.push_back("Left out");
+  header.push_back("Extra/sent");
+  page += "<h2>Curves</h2>\n<table>\n" + Header(WithValue(report, std::move(header)), 2);
   for (const TCurve& curve : report.curves)
     for (const TPoint& p : curve.points) {
       const TCounts& c = p.pooled.counts;
@@ -208,7 +209,8 @@ void Crossings(const TReport& report, std::string& page) {
   if (axis) header.push_back("Limit");
   header.push_back("Floor");
   if (noise) header.push_back("On noise, per minute");
-  page += std::string(axis ? "<h2>Where the CER reaches 1 % and 5 %</h2>\n" : "<h2>Where the CER falls to 1 % and to 5 %</h2>\n") +
+  page += std::string(axis ? "<h2>Where the CER reaches 1 % and 5 %</h2>\n"
+                           : "<h2>Where the CER falls to 1 % and to 5 %</h2>\n") +
           "<table>\n" + Header(header, 2);
   for (const TCurve& curve : report.curves) {
     page += "<tr>" + Cell(report.decoders[curve.decoder], true) + Cell(ChannelName(curve.channel), true) +
@@ -281,7 +283,8 @@ void Printouts(const TReport& report, std::string& page) {
   for (const TPrintout& p : report.printouts) {
     const TRecording& r = report.recordings[p.recording];
     page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel.name), true) +
-            ValueCell(report, r.axis ? AxisValueText(*r.axis) : "") + Cell(SnrText(r.snrDb)) + Cell(r.seed ? std::to_string(*r.seed) : "");
+            ValueCell(report, r.axis ? AxisValueText(*r.axis) : "") + Cell(SnrText(r.snrDb)) +
+            Cell(r.seed ? std::to_string(*r.seed) : "");
     const bool sent = !r.NoSignal();  // noise alone has no CER
     if (p.Scored())
       page += Cell(std::to_string(p.chars)) + Cell(std::to_string(p.errors)) +

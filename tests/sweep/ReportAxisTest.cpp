@@ -152,7 +152,8 @@ TEST(ReportAxis, CrossingsFloorAndLimitInEitherDirection) {
 
     // The CSV's axis columns and floor, appended after today's.
     const std::string csv = test::ReadBytes(dir / "r.csv");
-    EXPECT_NE(csv.find(",extra_per_minute,axis_parameter,axis_unit,axis_value,floor_cer,floor_cer_low,floor_cer_high\n"),
+    EXPECT_NE(csv.find(",extra_per_minute,axis_parameter,axis_unit,axis_value,floor_cer,floor_cer_low,"
+                       "floor_cer_high\n"),
               std::string::npos);
     EXPECT_NE(csv.find("," + c.parameter + "," + c.unit + ","), std::string::npos) << csv;
 
