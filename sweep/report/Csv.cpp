@@ -18,7 +18,8 @@ std::string Field(const std::string& text) {
 
 std::string CsvText(const TReport& report) {
   std::string csv = std::string(kCsvSignature) +
-                    "chars,errors,cer,ber,extra,unknown,decode_seconds,status,extra_per_sent,extra_per_minute\n";
+                    "chars,errors,cer,ber,extra,unknown,decode_seconds,status,extra_per_sent,extra_per_minute,"
+                    "axis_parameter,axis_unit,axis_value,floor_cer,floor_cer_low,floor_cer_high\n";
   for (const TPrintout& p : report.printouts) {
     const TRecording& r = report.recordings[p.recording];
     csv += Field(report.decoders[p.decoder]) + ',' + Field(r.id) + ',' + Field(r.channel.name) + ',' +
@@ -32,7 +33,18 @@ std::string CsvText(const TReport& report) {
       csv += ",,,,,,";
     csv += (p.seconds ? ShortNumber(*p.seconds) : "") + ',' + StatusName(p.status) + ',';
     const std::optional<double> perSent = ExtraPerSent(p, r), perMinute = ExtraPerMinute(p, r);
-    csv += (perSent ? ShortNumber(*perSent) : "") + ',' + (perMinute ? ShortNumber(*perMinute) : "") + '\n';
+    csv += (perSent ? ShortNumber(*perSent) : "") + ',' + (perMinute ? ShortNumber(*perMinute) : "") + ',';
+    csv += r.axis ? Field(r.axis->parameter) + ',' + Field(r.axis->unit) + ',' + ShortNumber(r.axis->value) + ','
+                  : ",,,";
+    // The floor of the printout's decoder and channel, on every row of that curve.
+    const TCurve* curve = r.NoSignal() ? nullptr : CurveOf(report, p.decoder, r.channel.name);
+    if (curve && curve->floor) {
+      const TPooled& floor = curve->points[*curve->floor].pooled;
+      csv += ShortNumber(ComputeRates(floor.counts.chars, floor.counts.errors).cer) + ',' +
+             ShortNumber(floor.cer95.low) + ',' + ShortNumber(floor.cer95.high) + '\n';
+    } else {
+      csv += ",,\n";
+    }
   }
   return csv;
 }

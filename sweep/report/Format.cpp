@@ -8,11 +8,23 @@
 namespace varnock::sweep::report {
 namespace {
 
-// The SNRs of a run of neighbouring rows: "-3 dB", "-15 to -10 dB", "clean".
+// The SNRs (or axis values) of a run of neighbouring rows: "-3 dB", "-15 to -10 dB",
+// "clean", "250 to 500 Hz".
 std::string Range(const TPairedRow& first, const TPairedRow& last) {
+  if (first.axis) {
+    if (first.axis->value == last.axis->value) return AxisValueText(*first.axis);
+    return ShortNumber(first.axis->value) + " to " + AxisValueText(*last.axis);
+  }
   if (!first.snrDb) return "clean";
   if (first.snrDb == last.snrDb) return SnrText(first.snrDb) + " dB";
   return SnrText(first.snrDb) + " to " + SnrText(last.snrDb) + " dB";
+}
+
+// " dB" after a number; nothing without a unit.
+std::string UnitSuffix(const std::string& unit) {
+  std::string suffix;
+  if (!unit.empty()) suffix.append(1, ' ').append(unit);
+  return suffix;
 }
 
 // "x", "x and y", "x, y and z".
@@ -83,13 +95,18 @@ std::string SignedInterval(const std::optional<TInterval>& interval) {
 }
 
 std::string CrossingText(const TCrossing& crossing, const TCurve& curve) {
+  const std::string unit = UnitSuffix(curve.Unit());
   switch (crossing.kind) {
-    case TCrossing::TKind::Crossed: return Fixed(crossing.snrDb, 1) + " dB";
+    case TCrossing::TKind::Crossed: return Fixed(crossing.x, 1) + unit;
     case TCrossing::TKind::NotReached: return "not reached";
-    case TCrossing::TKind::Everywhere:
+    case TCrossing::TKind::Everywhere: {
+      // Below even at the hardest point measured: the lowest SNR, or the axis's hard end.
+      std::optional<double> hardest;
       for (const TPoint& p : curve.points)
-        if (p.snrDb && p.pooled.counts.chars > 0) return "below " + SnrText(p.snrDb) + " dB";
+        if (p.X() && p.pooled.counts.chars > 0 && (!hardest || curve.direction == TDirection::Rising)) hardest = p.X();
+      if (hardest) return "below " + ShortNumber(*hardest) + unit;
       return "below at every point";  // clean recordings only
+    }
     case TCrossing::TKind::NoData: return "no data";
   }
   return "";
@@ -114,10 +131,11 @@ std::string ExtraText(double perSent) {
   return Fixed(perSent, perSent < 10 ? 4 : 1);
 }
 
-std::string DistanceText(const TDistance& distance) {
-  std::string db = Fixed(distance.db, 1);
-  if (db.front() != '-' && db != "0.0") db.insert(0, "+");
-  db += " dB";
+std::string DistanceText(const TDistance& distance, const std::string& unit) {
+  const std::string number = Fixed(distance.db, 1);
+  std::string db = number.front() != '-' && number != "0.0" ? "+" : "";
+  db += number;
+  db += UnitSuffix(unit);
   switch (distance.kind) {
     case TDistance::TKind::None: return "-";
     case TDistance::TKind::Exact: return db;
@@ -130,6 +148,46 @@ std::string DistanceText(const TDistance& distance) {
 const TDistance& FromIdeal(const TReport& report, const TCurve& curve, std::size_t level) {
   return LimitOf(report, curve.channel).form == TLimitForm::WhiteNoise ? curve.fromClosedForm[level]
                                                                         : curve.fromIdeal[level];
+}
+
+std::string AxisValueText(const TAxisPoint& at) {
+  return ShortNumber(at.value) + UnitSuffix(at.unit);
+}
+
+std::string PointText(const TPoint& point, const TCurve& curve) {
+  if (curve.axis && point.axisValue) return AxisValueText({curve.axis->parameter, curve.axis->unit, *point.axisValue});
+  return point.snrDb ? SnrText(point.snrDb) + " dB" : "clean";
+}
+
+std::string FloorText(const TCurve& curve) {
+  if (!curve.floor) return "-";
+  const TPoint& p = curve.points[*curve.floor];
+  return FormatRate(ComputeRates(p.pooled.counts.chars, p.pooled.counts.errors).cer) + " (" +
+         FormatRate(static_cast<float>(p.pooled.cer95.low)) + " to " +
+         FormatRate(static_cast<float>(p.pooled.cer95.high)) + ") at " + PointText(p, curve);
+}
+
+std::string LimitSourceText(TLimitSource source) {
+  switch (source) {
+    case TLimitSource::ClosedForm: return "closed form";
+    case TLimitSource::IdealMeasured: return "ideal detector, measured";
+    case TLimitSource::None: break;
+  }
+  return "none";
+}
+
+std::string AxisRuleText() {
+  return "Along a channel's axis other than the SNR (its name holds the number swept, at one SNR for the "
+         "whole curve), the crossings are where the CER reaches the level, in the axis's unit, on the side "
+         "where it stays at or below: the CER may rise with the value (an interferer's level) or fall (a "
+         "filter's width), as the decoders together show at the two ends (pooled; a tie counts as falling). No "
+         "closed form holds along such an axis: the distance is from the ideal detector measured on the same "
+         "recordings, positive where the decoder needs the easier value; without it there is none.";
+}
+
+std::string FloorRuleText() {
+  return "Floor: the CER where the curve is easiest, with its 95 % interval: at the highest SNR measured that is "
+         "not clean, or at the easy end of a channel's axis.";
 }
 
 std::string DistanceRuleText() {
@@ -174,8 +232,10 @@ std::string VerdictSummary(const TPairedTest& comparison, const std::string& cha
         continue;
       }
       std::size_t end = k;
-      // The clean row is no neighbour of the highest SNR.
-      while (end + 1 < rows.size() && rows[end + 1]->result.verdict == verdict && rows[end + 1]->snrDb) ++end;
+      // The clean row is no neighbour of the highest SNR; along an axis every row has a value.
+      while (end + 1 < rows.size() && rows[end + 1]->result.verdict == verdict &&
+             (rows[end + 1]->axis || rows[end + 1]->snrDb))
+        ++end;
       ranges.push_back(Range(*rows[k], *rows[end]));
       k = end + 1;
     }

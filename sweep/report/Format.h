@@ -38,7 +38,8 @@ std::string SignedRate(double value);
 std::string SignedInterval(const std::optional<TInterval>& interval);
 
 // "-3.2 dB", "not reached", "below -15 dB" (at or below the level at every SNR), "below
-// at every point" (clean recordings only, all at or below it) or "no data".
+// at every point" (clean recordings only, all at or below it) or "no data"; along an axis
+// in its unit ("12.5 dB", "below 30 dB": at or below even at its hard end).
 std::string CrossingText(const TCrossing& crossing, const TCurve& curve);
 
 // "minimodem better", "cannot tell", "minimodem fewer errors but more extra",
@@ -48,8 +49,27 @@ std::string VerdictText(TVerdict verdict, const TReport& report);
 // Extra printed characters per sent character: "0.0843", "0", "1024.3".
 std::string ExtraText(double perSent);
 
-// "+1.8 dB", "more than +9.1 dB", "at most -2.0 dB", or "-" when there is no distance.
-std::string DistanceText(const TDistance& distance);
+// "+1.8 dB", "more than +9.1 dB", "at most -2.0 dB", or "-" when there is no distance;
+// in `unit` along an axis.
+std::string DistanceText(const TDistance& distance, const std::string& unit = "dB");
+
+// A place on an axis: "250 Hz", "-10 dB".
+std::string AxisValueText(const TAxisPoint& at);
+
+// Where a point lies: "-5 dB", "clean", or its axis value ("250 Hz").
+std::string PointText(const TPoint& point, const TCurve& curve);
+
+// The error floor: "0.0312 (0.0055 to 0.1573) at 10 dB", or "-" without one.
+std::string FloorText(const TCurve& curve);
+
+// "closed form", "ideal detector, measured", "none".
+std::string LimitSourceText(TLimitSource source);
+
+// How curves along an axis other than the SNR are read, in a few sentences.
+std::string AxisRuleText();
+
+// What the floor is, in one sentence.
+std::string FloorRuleText();
 
 // The verdict rule in a few sentences, for the help and the page.
 std::string VerdictRuleText();

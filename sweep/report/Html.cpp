@@ -2,6 +2,7 @@
 // fetched), in the command line's page style: a chart per channel, then the curves' table,
 // the crossings, the paired comparison and the printouts.
 
+#include <algorithm>
 #include <set>
 
 #include "html/ComparisonView.h"
@@ -47,6 +48,14 @@ std::string IntervalText(const TInterval& interval) {
   return RateText(interval.low) + " &ndash; " + RateText(interval.high);
 }
 
+// A cell "Value" (the place on a channel's axis) in reports that have one.
+std::string ValueCell(const TReport& report, const std::string& text) { return HasAxis(report) ? Cell(text) : ""; }
+// `names` with "Value" before "SNR" in reports that have one.
+std::vector<std::string> WithValue(const TReport& report, std::vector<std::string> names) {
+  if (HasAxis(report)) names.insert(std::find(names.begin(), names.end(), "SNR"), "Value");
+  return names;
+}
+
 std::string SnrLabel(const TReport& report) {
   if (report.snrBandwidthHz) return "SNR in dB (noise in " + ShortNumber(*report.snrBandwidthHz) + " Hz)";
   return "SNR in dB";
@@ -68,7 +77,10 @@ void Intro(const TReport& report, std::string& page) {
   }
   page += "<p>Folder <code>" + Escaped(platform::Utf8FromPath(report.dir)) + "</code>: " +
           std::to_string(report.recordings.size()) + " recordings";
-  if (!snrs.empty())
+  // A sweep along an axis has one SNR per curve: "SNR 5 dB", not "5 to 5".
+  if (snrs.size() == 1 && HasAxis(report))
+    page += ", SNR " + Escaped(SnrText(*snrs.begin())) + " dB";
+  else if (!snrs.empty())
     page += ", SNR " + Escaped(SnrText(*snrs.begin())) + " to " + Escaped(SnrText(*snrs.rbegin())) + " dB";
   if (clean) page += snrs.empty() ? ", clean" : " and clean";
   if (!seeds.empty()) page += ", " + std::to_string(seeds.size()) + (seeds.size() == 1 ? " seed" : " seeds");
@@ -87,32 +99,34 @@ void Intro(const TReport& report, std::string& page) {
 
 void Charts(const TReport& report, std::string& page) {
   if (report.curves.empty()) return;  // noise alone: nothing was sent
-  page += "<h2>CER against SNR</h2>\n";
+  page += HasAxis(report) ? "<h2>CER against SNR or the channel's axis</h2>\n" : "<h2>CER against SNR</h2>\n";
   for (const std::string& channel : report.channels) {
     std::vector<TChartSeries> series, extra;
     double snrMin = 1e300, snrMax = -1e300;
+    const TCurveAxis* axis = nullptr;
     for (const TCurve& curve : report.curves) {
       if (curve.channel != channel) continue;
+      if (curve.axis) axis = &*curve.axis;
       TChartSeries s{report.decoders[curve.decoder], {}};
       TChartSeries e{report.decoders[curve.decoder], {}};
       for (const TPoint& p : curve.points) {
         if (p.recordings == 0) continue;
         const double cer = p.pooled.counts.Cer();
-        const std::string at = p.snrDb ? SnrText(p.snrDb) + " dB" : "clean";
+        const std::string at = PointText(p, curve);
         const std::string recordings =
             std::to_string(p.recordings) + (p.recordings == 1 ? " recording" : " recordings");
-        s.points.push_back({p.snrDb, cer, p.pooled.cer95,
+        s.points.push_back({p.X(), cer, p.pooled.cer95,
                             s.name + ", " + at + ": CER " + RateText(cer) + " (95 %: " + RateText(p.pooled.cer95.low) +
                                 " to " + RateText(p.pooled.cer95.high) + "), extra per sent " +
                                 ExtraText(p.ExtraPerSent()) + ", " + recordings});
         const double perSent = p.ExtraPerSent();
-        e.points.push_back({p.snrDb, perSent, {perSent, perSent},
+        e.points.push_back({p.X(), perSent, {perSent, perSent},
                             e.name + ", " + at + ": " + ExtraText(perSent) + " extra per sent character (" +
                                 std::to_string(p.extra) + " extra, " + std::to_string(p.pooled.counts.chars) +
                                 " sent), " + recordings});
-        if (p.snrDb) {
-          snrMin = std::min(snrMin, *p.snrDb);
-          snrMax = std::max(snrMax, *p.snrDb);
+        if (p.X()) {
+          snrMin = std::min(snrMin, *p.X());
+          snrMax = std::max(snrMax, *p.X());
         }
       }
       series.push_back(std::move(s));
@@ -120,8 +134,9 @@ void Charts(const TReport& report, std::string& page) {
     }
     const TChannelLimit& limit = LimitOf(report, channel);
     TChartOptions options;
-    options.references = LimitCurves(limit, snrMin, snrMax);
-    if (limit.ebN0MinusSnrDb) {
+    // Along an axis there is neither a closed form nor an Eb/N0 scale: the SNR is fixed.
+    if (!axis) options.references = LimitCurves(limit, snrMin, snrMax);
+    if (limit.ebN0MinusSnrDb && !axis) {
       options.ebN0MinusSnrDb = limit.ebN0MinusSnrDb;
       // 45.45 baud (the 22 ms bit) as people write it, not as 45.454544.
       std::string baud = Fixed(*limit.baud, 2);
@@ -130,14 +145,15 @@ void Charts(const TReport& report, std::string& page) {
       options.ebN0Label = "Eb/N0 in dB (SNR + " + Fixed(*limit.ebN0MinusSnrDb, 2) + " dB: " +
                           ShortNumber(*limit.bandwidthHz) + " Hz over " + baud + " baud)";
     }
-    const std::string svg = ChartSvg("Channel " + ChannelName(channel), SnrLabel(report), series, options);
+    const std::string xLabel = axis ? axis->label : SnrLabel(report);
+    const std::string svg = ChartSvg("Channel " + ChannelName(channel), xLabel, series, options);
     if (svg.empty()) continue;
     bool zero = false;
     for (const TChartSeries& s : series)
       for (const TChartPoint& p : s.points) zero = zero || p.cer == 0;
     page += "<figure>" + svg + "<figcaption>Bars: the 95 % interval of each point." +
             (zero ? " Points on the row marked 0 had no errors, which a log axis cannot show." : "") +
-            LimitCaption(report, limit) + "</figcaption></figure>\n";
+            (axis ? AxisCaption(report, *axis) : LimitCaption(report, limit)) + "</figcaption></figure>\n";
 
     // What the same decoders printed beyond the text, on the same SNR axis.
     TChartOptions extraOptions;
@@ -149,26 +165,30 @@ void Charts(const TReport& report, std::string& page) {
     for (const TChartSeries& s : extra)
       for (const TChartPoint& p : s.points) none = none || p.cer == 0;
     page += "<figure>" + ChartSvg("Channel " + ChannelName(channel) + ": extra printed characters per sent character",
-                                  SnrLabel(report), extra, extraOptions) +
+                                  xLabel, extra, extraOptions) +
             "<figcaption>Characters printed that stand for no sent one (free in the count), per character sent, "
             "pooled as the CER is." + (none ? " Points on the row marked 0 printed none." : "") +
             "</figcaption></figure>\n";
   }
   page += "<p class=\"method\">" + Escaped(MethodText()) + "</p>\n";
+  if (HasAxis(report)) page += "<p class=\"method\">" + Escaped(AxisRuleText()) + "</p>\n";
 }
 
 void Curves(const TReport& report, std::string& page) {
   if (report.curves.empty()) return;
   // Printouts left out of the points get a column only when there are any.
   const bool leftOut = NotScored(report) > 0;
-  page += "<h2>Curves</h2>\n<table>\n<tr><th class=\"l\">Decoder</th><th class=\"l\">Channel</th><th>SNR</th>"
-          "<th>Recordings</th><th>Chars</th><th>Errs</th><th>CER</th><th>95 % interval</th>" +
-          std::string(leftOut ? "<th>Left out</th>" : "") + "<th>Extra/sent</th></tr>\n";
+  std::vector<std::string> header = {"Decoder", "Channel", "SNR", "Recordings",
+                                     "Chars", "Errs", "CER", "95 % interval"};
+  if (leftOut) header.push_back("Left out");
+  header.push_back("Extra/sent");
+  page += "<h2>Curves</h2>\n<table>\n" + Header(WithValue(report, std::move(header)), 2);
   for (const TCurve& curve : report.curves)
     for (const TPoint& p : curve.points) {
       const TCounts& c = p.pooled.counts;
       page += "<tr>" + Cell(report.decoders[curve.decoder], true) + Cell(ChannelName(curve.channel), true) +
-              Cell(SnrText(p.snrDb)) + Cell(std::to_string(p.recordings));
+              ValueCell(report, curve.axis ? PointText(p, curve) : "") + Cell(SnrText(p.snrDb)) +
+              Cell(std::to_string(p.recordings));
       if (p.recordings > 0)
         page += Cell(std::to_string(c.chars)) + Cell(std::to_string(c.errors)) +
                 Cell(FormatRate(ComputeRates(c.chars, c.errors).cer)) + "<td>" + IntervalText(p.pooled.cer95) +
@@ -184,20 +204,25 @@ void Curves(const TReport& report, std::string& page) {
 
 void Crossings(const TReport& report, std::string& page) {
   if (report.curves.empty()) return;
-  const bool noise = !report.falsePrinting.empty();
-  page += "<h2>Where the CER falls to 1 % and to 5 %</h2>\n<table>\n" +
-          (noise ? Header({"Decoder", "Channel", "CER 1 %", "CER 5 %", "1 % from ideal", "5 % from ideal",
-                           "On noise, per minute"},
-                          2)
-                 : Header({"Decoder", "Channel", "CER 1 %", "CER 5 %", "1 % from ideal", "5 % from ideal"}, 2));
+  const bool noise = !report.falsePrinting.empty(), axis = HasAxis(report);
+  std::vector<std::string> header = {"Decoder", "Channel", "CER 1 %", "CER 5 %", "1 % from ideal", "5 % from ideal"};
+  if (axis) header.push_back("Limit");
+  header.push_back("Floor");
+  if (noise) header.push_back("On noise, per minute");
+  page += std::string(axis ? "<h2>Where the CER reaches 1 % and 5 %</h2>\n"
+                           : "<h2>Where the CER falls to 1 % and to 5 %</h2>\n") +
+          "<table>\n" + Header(header, 2);
   for (const TCurve& curve : report.curves) {
     page += "<tr>" + Cell(report.decoders[curve.decoder], true) + Cell(ChannelName(curve.channel), true) +
             Cell(CrossingText(curve.crossings[0], curve)) + Cell(CrossingText(curve.crossings[1], curve)) +
-            Cell(DistanceText(FromIdeal(report, curve, 0))) + Cell(DistanceText(FromIdeal(report, curve, 1)));
+            Cell(DistanceText(FromIdeal(report, curve, 0), curve.Unit())) +
+            Cell(DistanceText(FromIdeal(report, curve, 1), curve.Unit()));
+    if (axis) page += Cell(LimitSourceText(LimitSourceOf(report, curve)));
+    page += Cell(FloorText(curve));
     if (noise) page += Cell(Fixed(report.falsePrinting[curve.decoder].all.PerMinute(), 1));
     page += "</tr>\n";
   }
-  page += "</table>\n<p class=\"method\">" + Escaped(DistanceRuleText()) + "</p>\n";
+  page += "</table>\n<p class=\"method\">" + Escaped(DistanceRuleText()) + " " + Escaped(FloorRuleText()) + "</p>\n";
 }
 
 void FalsePrinting(const TReport& report, std::string& page) {
@@ -230,13 +255,14 @@ void PairedComparison(const TReport& report, std::string& page) {
   page += "</ul>\n";
   if (c.rows.empty()) return;  // the summaries say no recording was printed by both
   page += "<table>\n" +
-          Header({"Channel", "SNR", "Recordings", "CER A", "CER B", "A &minus; B", "95 % interval", "Verdict",
-                  "Extra/sent A", "Extra/sent B", "With extra: A &minus; B", "95 % interval",
-                  "With chance: A &minus; B", "95 % interval"},
+          Header(WithValue(report, {"Channel", "SNR", "Recordings", "CER A", "CER B", "A &minus; B", "95 % interval",
+                                    "Verdict", "Extra/sent A", "Extra/sent B", "With extra: A &minus; B",
+                                    "95 % interval", "With chance: A &minus; B", "95 % interval"}),
                  1);
   for (const TPairedRow& row : c.rows) {
     const TPairedResult& r = row.result;
-    page += "<tr>" + Cell(ChannelName(row.channel), true) + Cell(SnrText(row.snrDb)) +
+    page += "<tr>" + Cell(ChannelName(row.channel), true) +
+            ValueCell(report, row.axis ? AxisValueText(*row.axis) : "") + Cell(SnrText(row.snrDb)) +
             Cell(std::to_string(r.recordings)) + Cell(RateText(r.cerA)) + Cell(RateText(r.cerB)) +
             Cell(SignedRate(r.difference)) + Cell(SignedInterval(r.interval)) +
             (r.verdict != TVerdict::ABetter && r.verdict != TVerdict::BBetter ? "<td class=\"l\">"
@@ -251,13 +277,14 @@ void PairedComparison(const TReport& report, std::string& page) {
 
 void Printouts(const TReport& report, std::string& page) {
   page += "<h2>Printouts</h2>\n<table>\n" +
-          Header({"Decoder", "Recording", "Channel", "SNR", "Seed", "Chars", "Errs", "CER", "BER", "Extra",
-                  "Unknown", "Time", "Status"},
+          Header(WithValue(report, {"Decoder", "Recording", "Channel", "SNR", "Seed", "Chars", "Errs", "CER", "BER",
+                                    "Extra", "Unknown", "Time", "Status"}),
                  3);
   for (const TPrintout& p : report.printouts) {
     const TRecording& r = report.recordings[p.recording];
     page += "<tr>" + Cell(report.decoders[p.decoder], true) + Cell(r.id, true) + Cell(ChannelName(r.channel.name), true) +
-            Cell(SnrText(r.snrDb)) + Cell(r.seed ? std::to_string(*r.seed) : "");
+            ValueCell(report, r.axis ? AxisValueText(*r.axis) : "") + Cell(SnrText(r.snrDb)) +
+            Cell(r.seed ? std::to_string(*r.seed) : "");
     const bool sent = !r.NoSignal();  // noise alone has no CER
     if (p.Scored())
       page += Cell(std::to_string(p.chars)) + Cell(std::to_string(p.errors)) +

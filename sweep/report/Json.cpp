@@ -15,6 +15,11 @@ TJson Interval(const TInterval& interval) {
   return {{"low", static_cast<float>(interval.low)}, {"high", static_cast<float>(interval.high)}};
 }
 
+// Only where there is one, as the manifest writes it.
+TJson AxisPoint(const TAxisPoint& at) {
+  return {{"parameter", at.parameter}, {"unit", at.unit}, {"value", static_cast<float>(at.value)}};
+}
+
 TJson Printout(const TReport& report, const TPrintout& p) {
   const TRecording& r = report.recordings[p.recording];
   TJson j;
@@ -41,22 +46,25 @@ TJson Printout(const TReport& report, const TPrintout& p) {
   j["extra_per_sent"] = Optional(ExtraPerSent(p, r));
   j["extra_per_minute"] = Optional(ExtraPerMinute(p, r));
   j["chance"] = p.Scored() && !r.NoSignal() ? TJson(static_cast<float>(p.chance)) : TJson();
+  if (r.axis) j["axis"] = AxisPoint(*r.axis);
   return j;
 }
 
-TJson Distance(const TDistance& distance) {
-  switch (distance.kind) {
-    case TDistance::TKind::None: return nullptr;
-    case TDistance::TKind::Exact: return {{"db", static_cast<float>(distance.db)}, {"bound", "exact"}};
-    case TDistance::TKind::AtLeast: return {{"db", static_cast<float>(distance.db)}, {"bound", "at least"}};
-    case TDistance::TKind::AtMost: return {{"db", static_cast<float>(distance.db)}, {"bound", "at most"}};
-  }
-  return nullptr;
+// In dB of SNR; along an axis as "value" in its "unit".
+TJson Distance(const TDistance& distance, const TCurve& curve) {
+  const char* bound = distance.kind == TDistance::TKind::Exact     ? "exact"
+                      : distance.kind == TDistance::TKind::AtLeast ? "at least"
+                      : distance.kind == TDistance::TKind::AtMost  ? "at most"
+                                                                   : nullptr;
+  if (!bound) return nullptr;
+  if (curve.axis)
+    return {{"value", static_cast<float>(distance.db)}, {"unit", curve.axis->unit}, {"bound", bound}};
+  return {{"db", static_cast<float>(distance.db)}, {"bound", bound}};
 }
 
 TJson Crossing(const TCrossing& crossing) {
   switch (crossing.kind) {
-    case TCrossing::TKind::Crossed: return {{"snr_db", static_cast<float>(crossing.snrDb)}, {"result", "crossed"}};
+    case TCrossing::TKind::Crossed: return {{"snr_db", static_cast<float>(crossing.x)}, {"result", "crossed"}};
     case TCrossing::TKind::NotReached: return {{"snr_db", nullptr}, {"result", "not reached"}};
     case TCrossing::TKind::Everywhere: return {{"snr_db", nullptr}, {"result", "below every SNR"}};
     case TCrossing::TKind::NoData: return {{"snr_db", nullptr}, {"result", "no data"}};
@@ -78,19 +86,44 @@ TJson Curve(const TReport& report, const TCurve& curve) {
                       {"cer95", measured ? Interval(p.pooled.cer95) : TJson()},
                       {"extra", measured ? TJson(p.extra) : TJson()},
                       {"extra_per_sent", measured ? TJson(static_cast<float>(p.ExtraPerSent())) : TJson()}});
+    if (curve.axis) points.back()["value"] = Optional(p.axisValue);
   }
   TJson crossings = TJson::array();
   for (std::size_t k = 0; k < std::size(kCrossingLevels); ++k) {
     TJson entry = {{"cer", static_cast<float>(kCrossingLevels[k])}};
     entry.update(Crossing(curve.crossings[k]));
-    entry["from_closed_form"] = Distance(curve.fromClosedForm[k]);
-    entry["from_ideal"] = Distance(curve.fromIdeal[k]);
+    // Along an axis the crossing is a value in its unit, not an SNR.
+    if (curve.axis) {
+      entry["value"] = entry["snr_db"];
+      entry["snr_db"] = nullptr;
+    }
+    entry["from_closed_form"] = Distance(curve.fromClosedForm[k], curve);
+    entry["from_ideal"] = Distance(curve.fromIdeal[k], curve);
     crossings.push_back(entry);
   }
-  return {{"decoder", report.decoders[curve.decoder]},
-          {"channel", curve.channel},
-          {"points", points},
-          {"crossings", crossings}};
+  TJson j = {{"decoder", report.decoders[curve.decoder]},
+             {"channel", curve.channel},
+             {"points", points},
+             {"crossings", crossings}};
+  const TLimitSource source = LimitSourceOf(report, curve);
+  j["limit"] = source == TLimitSource::None ? TJson() : TJson(LimitSourceText(source));
+  if (curve.floor) {
+    const TPoint& p = curve.points[*curve.floor];
+    j["floor"] = {{"snr_db", Optional(p.snrDb)},
+                  {"cer", ComputeRates(p.pooled.counts.chars, p.pooled.counts.errors).cer},
+                  {"cer95", Interval(p.pooled.cer95)},
+                  {"recordings", p.recordings}};
+    if (curve.axis) j["floor"]["value"] = Optional(p.axisValue);
+  } else {
+    j["floor"] = nullptr;
+  }
+  if (curve.axis)
+    j["axis"] = {{"parameter", curve.axis->parameter},
+                 {"unit", curve.axis->unit},
+                 {"label", curve.axis->label},
+                 {"snr_db", Optional(curve.axis->snrDb)},
+                 {"direction", curve.direction == TDirection::Rising ? "rising" : "falling"}};
+  return j;
 }
 
 TJson Comparison(const TReport& report) {
@@ -122,6 +155,7 @@ TJson Comparison(const TReport& report) {
                     {"chance_per_sent_b", static_cast<float>(r.chanceB)},
                     {"with_chance_difference", static_cast<float>(r.withChanceDifference)},
                     {"with_chance_interval", r.withChanceInterval ? Interval(*r.withChanceInterval) : TJson()}});
+    if (row.axis) rows.back()["axis"] = AxisPoint(*row.axis);
   }
   TJson summary = TJson::array();
   for (const std::string& channel : report.channels) summary.push_back(VerdictSummary(c, channel, report));

@@ -41,6 +41,10 @@ TChannelLimit MakeLimit(const TReport& report, const std::string& channel) {
   if (limit.baud && limit.bandwidthHz && *limit.baud > 0 && *limit.bandwidthHz > 0)
     limit.ebN0MinusSnrDb = ideal::EbN0Db(0, *limit.bandwidthHz, *limit.baud);
 
+  // A closed form gives the CER against the SNR, not along another of the channel's numbers.
+  for (const TRecording& r : report.recordings)
+    if (r.channel.name == channel && r.axis) return limit;
+
   // The closed form that the channel's impairments leave standing.
   const auto form = Shared<TClosedForm>(report, channel, [](const TRecording& r) { return r.channel.ClosedForm(); });
   const auto stop = Shared<double>(report, channel, [](const TRecording& r) {
@@ -59,21 +63,25 @@ TChannelLimit MakeLimit(const TReport& report, const std::string& channel) {
   return limit;
 }
 
-// Where `crossing` lies from `reference` (an SNR), as far as the measured SNRs tell.
+// Where `crossing` lies from `reference` (an x), as far as the measured points tell.
 TDistance DistanceFrom(const TCrossing& crossing, const TCurve& curve, double reference) {
   std::optional<double> lowest, highest;
   for (const TPoint& p : curve.points)
-    if (p.snrDb && p.recordings > 0 && p.pooled.counts.chars > 0) {
-      if (!lowest) lowest = p.snrDb;
-      highest = p.snrDb;
+    if (p.X() && p.recordings > 0 && p.pooled.counts.chars > 0) {
+      if (!lowest) lowest = p.X();
+      highest = p.X();
     }
+  // Positive where the decoder needs the easier condition: a higher x when the CER falls.
+  const bool falling = curve.direction == TDirection::Falling;
+  const double sign = falling ? 1 : -1;
+  const std::optional<double> easiest = falling ? highest : lowest, hardest = falling ? lowest : highest;
   switch (crossing.kind) {
-    case TCrossing::TKind::Crossed: return {TDistance::TKind::Exact, crossing.snrDb - reference};
+    case TCrossing::TKind::Crossed: return {TDistance::TKind::Exact, sign * (crossing.x - reference)};
     case TCrossing::TKind::NotReached:
-      if (highest) return {TDistance::TKind::AtLeast, *highest - reference};
+      if (easiest) return {TDistance::TKind::AtLeast, sign * (*easiest - reference)};
       break;
     case TCrossing::TKind::Everywhere:
-      if (lowest) return {TDistance::TKind::AtMost, *lowest - reference};
+      if (hardest) return {TDistance::TKind::AtMost, sign * (*hardest - reference)};
       break;
     case TCrossing::TKind::NoData: break;
   }
@@ -128,7 +136,7 @@ void SetDistances(TReport& report) {
       if (limit.crossingDb[k] && std::isfinite(*limit.crossingDb[k]))
         curve.fromClosedForm[k] = DistanceFrom(curve.crossings[k], curve, *limit.crossingDb[k]);
       if (ideal && ideal->crossings[k].kind == TCrossing::TKind::Crossed)
-        curve.fromIdeal[k] = DistanceFrom(curve.crossings[k], curve, ideal->crossings[k].snrDb);
+        curve.fromIdeal[k] = DistanceFrom(curve.crossings[k], curve, ideal->crossings[k].x);
     }
   }
 }

@@ -14,7 +14,8 @@ namespace varnock::sweep::report {
 // holds there (none unless the bit rate and the SNR's bandwidth are the same throughout).
 TChannelLimit MakeLimit(const TReport& report, const std::string& channel);
 
-// Where `crossing` lies from `reference` (an SNR), as far as the curve's measured SNRs tell.
+// Where `crossing` lies from `reference` (an SNR, or a value on the curve's axis), as far
+// as the curve's measured points tell; signed by the curve's direction (TDistance).
 TDistance DistanceFrom(const TCrossing& crossing, const TCurve& curve, double reference);
 
 // Fills every curve's distances from the closed form (report.limits) and from the ideal

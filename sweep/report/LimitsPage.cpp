@@ -54,6 +54,15 @@ std::string LimitCaption(const TReport& report, const TChannelLimit& limit) {
   return " No closed form drawn: the recordings do not give the bit rate and the SNR's bandwidth alike." + ideal;
 }
 
+std::string AxisCaption(const TReport& report, const TCurveAxis& axis) {
+  std::string caption = " All at SNR " + (axis.snrDb ? Escaped(ShortNumber(*axis.snrDb)) + " dB" : "clean") +
+                        "; no closed form holds along " + Escaped(axis.parameter) + ".";
+  if (report.idealDecoder)
+    return caption + " The limit is the line of <code>" + Escaped(report.decoders[*report.idealDecoder]) +
+           "</code>, the ideal non-coherent detector measured on these recordings.";
+  return caption + " The ideal decoder was not run: no limit is drawn.";
+}
+
 void LimitsSection(const TReport& report, std::string& page) {
   bool any = false;
   for (const TChannelLimit& limit : report.limits) any = any || limit.form != TLimitForm::None || limit.fading;

@@ -17,6 +17,10 @@ std::vector<TChartReference> LimitCurves(const TChannelLimit& limit, double snrM
 // A sentence or two for the chart's caption: which limit is drawn, or why none is.
 std::string LimitCaption(const TReport& report, const TChannelLimit& limit);
 
+// The caption's sentences for a channel along `axis`: no closed form, and the SNR and the
+// ideal decoder's line where it was run.
+std::string AxisCaption(const TReport& report, const TCurveAxis& axis);
+
 // Appends the section on the ideal detector (nothing when no channel has a limit and the
 // ideal decoder was not run).
 void LimitsSection(const TReport& report, std::string& page);

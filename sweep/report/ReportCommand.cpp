@@ -166,7 +166,8 @@ std::string ReportHelpFooter() {
          "one and per minute. Recordings of the noise channel carry no signal: what is printed on them\n"
          "is counted per minute of noise. docs/sweep-report.md describes the CSV and JSON.\n"
          "\n" +
-         Wrapped(MethodText(), 96) + "\n\n" + Wrapped(DistanceRuleText(), 96) +
+         Wrapped(MethodText(), 96) + "\n\n" + Wrapped(DistanceRuleText(), 96) + "\n\n" +
+         Wrapped(FloorRuleText() + " " + AxisRuleText(), 96) +
          "\n\nExit status: 0 every recording scored for every decoder; 2 bad options, a folder, text or\n"
          "output that cannot be used; 3 some printouts failed, are missing or unreadable (the outputs\n"
          "are written all the same, with those rows marked and left out of the curves).";

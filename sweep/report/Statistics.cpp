@@ -70,7 +70,15 @@ TPooled Pool(std::span<const TCounts> recordings) {
   return pooled;
 }
 
-TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold) {
+TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold, TDirection direction) {
+  if (direction == TDirection::Rising) {
+    // The mirror image falls: reversed, x negated.
+    std::vector<TCurvePoint> mirrored(points.rbegin(), points.rend());
+    for (TCurvePoint& p : mirrored) p.x = -p.x;
+    TCrossing crossing = FindCrossing(mirrored, threshold, TDirection::Falling);
+    crossing.x = -crossing.x;
+    return crossing;
+  }
   // The last point above the threshold; everything after it is at or below.
   std::size_t above = points.size();
   for (std::size_t i = points.size(); i-- > 0;)
@@ -87,7 +95,7 @@ TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold) {
   // A CER of 0 over few characters can sit above the threshold once taken as half an
   // error: the crossing is then at the point itself.
   const double share = y1 > y2 ? std::clamp((y1 - target) / (y1 - y2), 0.0, 1.0) : 1.0;
-  return {TCrossing::TKind::Crossed, high.snrDb + share * (low.snrDb - high.snrDb)};
+  return {TCrossing::TKind::Crossed, high.x + share * (low.x - high.x)};
 }
 
 TPairedResult ComparePaired(std::span<const TPair> recordings, const TBootstrapSettings& settings) {

@@ -36,29 +36,36 @@ struct TPooled {
 };
 TPooled Pool(std::span<const TCounts> recordings);
 
-// One point of a CER-against-SNR curve.
+// One point of a curve: its x (the SNR, or the value of another number of the channel
+// swept instead) and its errors.
 struct TCurvePoint {
-  double snrDb = 0;
+  double x = 0;
   TCounts counts;
 };
 
-// Where a curve falls to `threshold`.
+// How a curve's CER goes as its x grows: along the SNR it falls; along another axis it
+// may rise (an interferer's level) or fall (a filter's width).
+enum class TDirection { Falling, Rising };
+
+// Where a curve reaches `threshold`, on the easy side of which it stays.
 struct TCrossing {
   enum class TKind {
-    Crossed,     // between two measured SNRs, at snrDb
-    NotReached,  // still above at the highest SNR
-    Everywhere,  // at or below at every SNR, the lowest included
+    Crossed,     // between two measured points, at x
+    NotReached,  // still above at the easiest point (the highest SNR)
+    Everywhere,  // at or below at every point, the hardest included
     NoData,      // no point measured
   };
   TKind kind = TKind::NotReached;
-  double snrDb = 0;  // for Crossed
+  double x = 0;  // for Crossed
 };
 
-// The SNR above which the curve stays at or below `threshold` (0 < threshold < 1):
-// between the highest SNR whose CER is above it and the next SNR, interpolated linearly
-// in log10(CER) against SNR. A CER of 0 has no logarithm; it is taken as half an error
-// over that point's characters. `points` are in increasing SNR.
-TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold);
+// The x beyond which (towards the easy end) the curve stays at or below `threshold`
+// (0 < threshold < 1): between the hardest point whose CER is above it and its
+// neighbour on the easy side, interpolated linearly in log10(CER) against x. A CER of 0
+// has no logarithm; it is taken as half an error over that point's characters. `points`
+// are in increasing x; `direction` says which end is easy (Falling: the highest x).
+TCrossing FindCrossing(std::span<const TCurvePoint> points, double threshold,
+                       TDirection direction = TDirection::Falling);
 
 // How many sent characters a printout would match by chance: what shuffles of its own
 // codes match (sent size minus the count), their mean plus `deviations` standard deviations

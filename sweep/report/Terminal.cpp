@@ -47,14 +47,27 @@ class TTextTable {
   std::vector<std::vector<std::string>> rows_;
 };
 
+// With a channel along an axis other than the SNR, a column "Value" after column `at`:
+// the place on the axis, "-" elsewhere.
+void AddValueColumn(const TReport& report, std::vector<std::string>& row, std::size_t at, std::string value) {
+  if (HasAxis(report)) row.insert(row.begin() + static_cast<std::ptrdiff_t>(at), std::move(value));
+}
+std::string ValueAlign(const TReport& report, std::string align, std::size_t at) {
+  if (HasAxis(report)) align.insert(at, 1, 'r');
+  return align;
+}
+std::string ValueOf(const std::optional<TAxisPoint>& axis) { return axis ? AxisValueText(*axis) : "-"; }
+
 void Printouts(const TReport& report, std::ostream& out) {
-  TTextTable table({"Decoder", "Recording", "Channel", "SNR", "Seed", "Chars", "Errs", "CER", "BER", "Extra",
-                    "Unknown", "Time", "Status"},
-                   "lllrrrrrrrrrl");
+  std::vector<std::string> header = {"Decoder", "Recording", "Channel", "SNR", "Seed", "Chars", "Errs",
+                                     "CER", "BER", "Extra", "Unknown", "Time", "Status"};
+  AddValueColumn(report, header, 3, "Value");
+  TTextTable table(std::move(header), ValueAlign(report, "lllrrrrrrrrrl", 3));
   for (const TPrintout& p : report.printouts) {
     const TRecording& r = report.recordings[p.recording];
     std::vector<std::string> row = {report.decoders[p.decoder], r.id, ChannelName(r.channel.name), SnrText(r.snrDb),
                                     r.seed ? std::to_string(*r.seed) : "-"};
+    AddValueColumn(report, row, 3, ValueOf(r.axis));
     if (p.Scored()) {
       // Noise alone has no CER: nothing was sent.
       const bool sent = !r.NoSignal();
@@ -74,7 +87,8 @@ void Printouts(const TReport& report, std::ostream& out) {
 
 void Curves(const TReport& report, std::ostream& out) {
   if (report.curves.empty()) return;  // noise alone: nothing was sent
-  out << "\nCER against SNR, pooled over seeds, with 95 % Wilson intervals";
+  out << (HasAxis(report) ? "\nCER against SNR or the channel's axis (Value)" : "\nCER against SNR")
+      << ", pooled over seeds, with 95 % Wilson intervals";
   if (report.snrBandwidthHz) out << " (noise in " << ShortNumber(*report.snrBandwidthHz) << " Hz)";
   out << '\n';
   // Printouts that failed or are missing are left out of the points; a column says so
@@ -84,11 +98,13 @@ void Curves(const TReport& report, std::ostream& out) {
                                      "95 % interval"};
   if (leftOut) header.push_back("Left out");
   header.push_back("Extra/sent");
-  TTextTable table(std::move(header), leftOut ? "llrrrrrllr" : "llrrrrrlr");
+  AddValueColumn(report, header, 2, "Value");
+  TTextTable table(std::move(header), ValueAlign(report, leftOut ? "llrrrrrllr" : "llrrrrrlr", 2));
   for (const TCurve& curve : report.curves)
     for (const TPoint& p : curve.points) {
       std::vector<std::string> row = {report.decoders[curve.decoder], ChannelName(curve.channel), SnrText(p.snrDb),
                                       std::to_string(p.recordings)};
+      AddValueColumn(report, row, 2, curve.axis ? PointText(p, curve) : "-");
       if (p.recordings > 0) {
         const TCounts& c = p.pooled.counts;
         row.insert(row.end(), {std::to_string(c.chars), std::to_string(c.errors),
@@ -107,21 +123,32 @@ void Curves(const TReport& report, std::ostream& out) {
 
 void Crossings(const TReport& report, std::ostream& out) {
   if (report.curves.empty()) return;
-  out << "\nSNR where the CER falls to 1 % and to 5 % (log CER interpolated linearly between the SNRs "
-         "around it)\n";
+  const bool axis = HasAxis(report);
+  out << (axis ? "\nSNR or axis value where the CER reaches 1 % and 5 % (log CER interpolated linearly between "
+                 "the points around it)\n"
+               : "\nSNR where the CER falls to 1 % and to 5 % (log CER interpolated linearly between the SNRs "
+                 "around it)\n");
   const bool noise = !report.falsePrinting.empty();
   std::vector<std::string> header = {"Decoder", "Channel", "1 %", "5 %", "1 % from ideal", "5 % from ideal"};
+  if (axis) header.push_back("Limit");
+  header.push_back("Floor");
   if (noise) header.push_back("On noise");
-  TTextTable table(std::move(header), noise ? "lllllll" : "llllll");
+  std::string align(header.size(), 'l');
+  TTextTable table(std::move(header), std::move(align));
   for (const TCurve& curve : report.curves) {
     std::vector<std::string> row = {report.decoders[curve.decoder], ChannelName(curve.channel),
                                     CrossingText(curve.crossings[0], curve), CrossingText(curve.crossings[1], curve),
-                                    DistanceText(FromIdeal(report, curve, 0)), DistanceText(FromIdeal(report, curve, 1))};
+                                    DistanceText(FromIdeal(report, curve, 0), curve.Unit()),
+                                    DistanceText(FromIdeal(report, curve, 1), curve.Unit())};
+    if (axis) row.push_back(LimitSourceText(LimitSourceOf(report, curve)));
+    row.push_back(FloorText(curve));
     if (noise) row.push_back(Fixed(report.falsePrinting[curve.decoder].all.PerMinute(), 1) + " per minute");
     table.Add(std::move(row));
   }
   table.Write(out);
   out << DistanceRuleText() << '\n';
+  if (axis) out << AxisRuleText() << '\n';
+  out << FloorRuleText() << '\n';
 }
 
 void FalsePrinting(const TReport& report, std::ostream& out) {
@@ -146,18 +173,21 @@ void Comparison(const TReport& report, std::ostream& out) {
          "recordings ("
       << c.bootstrap.resamples << " resamples); \"better\" also needs the differences with extra characters "
          "and with chance matches counted as errors on its side of 0\n";
-  TTextTable table({"Channel", "SNR", "Recordings", "CER A", "CER B", "A - B", "95 % interval", "Verdict",
-                    "Extra/sent A", "Extra/sent B", "With extra: A - B", "95 % interval", "With chance: A - B",
-                    "95 % interval"},
-                   "lrrrrrllrrrlrl");
+  std::vector<std::string> header = {"Channel", "SNR", "Recordings", "CER A", "CER B", "A - B", "95 % interval",
+                                     "Verdict", "Extra/sent A", "Extra/sent B", "With extra: A - B", "95 % interval",
+                                     "With chance: A - B", "95 % interval"};
+  AddValueColumn(report, header, 1, "Value");
+  TTextTable table(std::move(header), ValueAlign(report, "lrrrrrllrrrlrl", 1));
   for (const TPairedRow& row : c.rows) {
     const TPairedResult& r = row.result;
-    table.Add({ChannelName(row.channel), SnrText(row.snrDb), std::to_string(r.recordings),
+    std::vector<std::string> cells = {ChannelName(row.channel), SnrText(row.snrDb), std::to_string(r.recordings),
                FormatRate(static_cast<float>(r.cerA)), FormatRate(static_cast<float>(r.cerB)),
                SignedRate(r.difference), SignedInterval(r.interval), VerdictText(r.verdict, report),
                ExtraText(r.extraA), ExtraText(r.extraB), SignedRate(r.withExtraDifference),
                SignedInterval(r.withExtraInterval), SignedRate(r.withChanceDifference),
-               SignedInterval(r.withChanceInterval)});
+               SignedInterval(r.withChanceInterval)};
+    AddValueColumn(report, cells, 1, ValueOf(row.axis));
+    table.Add(std::move(cells));
   }
   if (!c.rows.empty()) table.Write(out);  // else the summaries say no recording was printed by both
   for (const std::string& channel : report.channels) out << VerdictSummary(c, channel, report) << '\n';

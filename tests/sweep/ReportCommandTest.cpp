@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ReportTestSupport.h"
 #include "SweepTestSupport.h"
 #include "folder/Decodes.h"
 
@@ -107,7 +108,8 @@ TEST(ReportCommand, ScoresEveryPrintoutInTheTerminalCsvAndJson) {
   ASSERT_EQ(rows.size(), 9u);
   EXPECT_EQ(rows[0], (std::vector<std::string>{"decoder", "recording", "channel", "snr_db", "seed", "chars", "errors",
                                                 "cer", "ber", "extra", "unknown", "decode_seconds", "status",
-                                                "extra_per_sent", "extra_per_minute"}));
+                                                "extra_per_sent", "extra_per_minute", "axis_parameter", "axis_unit",
+                                                "axis_value", "floor_cer", "floor_cer_low", "floor_cer_high"}));
   struct Row {
     const char* decoder;
     const char* recording;
@@ -135,7 +137,7 @@ TEST(ReportCommand, ScoresEveryPrintoutInTheTerminalCsvAndJson) {
   for (std::size_t k = 0; k < std::size(expected); ++k) {
     const Row& e = expected[k];
     const std::vector<std::string>& r = rows[k + 1];
-    ASSERT_EQ(r.size(), 15u) << k;
+    ASSERT_EQ(r.size(), 21u) << k;
     EXPECT_EQ(r[0], e.decoder);
     EXPECT_EQ(r[1], e.recording);
     EXPECT_EQ(r[2], "awgn");
@@ -148,7 +150,14 @@ TEST(ReportCommand, ScoresEveryPrintoutInTheTerminalCsvAndJson) {
     EXPECT_EQ(r[10], e.unknown) << e.recording;
     EXPECT_EQ(r[11], e.seconds) << e.recording;
     EXPECT_EQ(r[12], e.status) << e.recording;
+    // Along the SNR alone: no axis. The floor is the curve's at 0 dB, the highest SNR:
+    // bad 1 error in the 16 characters scored there, good none in 32.
+    EXPECT_EQ(r[15] + r[16] + r[17], "") << e.recording;
+    EXPECT_EQ(r[18], std::string(e.decoder) == "bad" ? "0.0625" : "0") << e.recording;
   }
+  // The Wilson interval of 0 in 32: 0 to z²/(32 + z²).
+  EXPECT_EQ(rows[8][19], "0");
+  EXPECT_NEAR(std::stod(rows[8][20]), 3.8414588 / (32 + 3.8414588), 1e-5);
   // Extra characters per sent one and per minute of the recording, only where scored.
   const json manifest = json::parse(test::ReadBytes(sweep / "manifest.json"));
   const double seconds = manifest["recordings"][3]["duration_s"].get<double>();
@@ -188,6 +197,13 @@ TEST(ReportCommand, ScoresEveryPrintoutInTheTerminalCsvAndJson) {
   const json& bad = doc["curves"][0];
   EXPECT_EQ(bad["points"][1]["recordings"], 1);
   EXPECT_EQ(bad["points"][1]["not_scored"], 1);
+  EXPECT_EQ(bad["floor"]["snr_db"], 0.0);
+  EXPECT_EQ(bad["floor"]["recordings"], 1);
+  EXPECT_FLOAT_EQ(bad["floor"]["cer"].get<float>(), 1.0f / 16);
+  EXPECT_EQ(good["floor"]["cer"], 0.0);
+  EXPECT_EQ(good["limit"], "closed form");  // awgn
+  EXPECT_FALSE(good.contains("axis"));
+  EXPECT_NE(report.out.find("0.0625 (0.0111 to 0.2833) at 0 dB"), std::string::npos) << report.out;
   // 3.1 % at -5 dB and 0 at 0 dB: below 5 % everywhere.
   EXPECT_EQ(good["crossings"][1]["cer"], 0.05);
   EXPECT_EQ(good["crossings"][1]["result"], "below every SNR");
@@ -533,7 +549,7 @@ TEST(ReportCommand, HelpSaysHowItComputes) {
   const test::TRun help = RunSweep({"report", "--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* words : {"--html", "--csv", "--json", "--compare", "Wilson", "log10(CER)", "10000 resamples",
-                            "xoshiro256**", "Exit status"})
+                            "xoshiro256**", "Floor:", "Along a channel's axis", "Exit status"})
     EXPECT_NE(help.out.find(words), std::string::npos) << words;
 }
 
@@ -546,18 +562,9 @@ std::vector<std::string> RecordingIds(const fs::path& sweep) {
   return ids;
 }
 
-// The cells of the crossings' row of `decoder` in the terminal report, after the decoder
-// and channel columns.
+// The cells of `decoder`'s row in the crossings' table, after the decoder and channel.
 std::string CrossingRow(const std::string& out, const std::string& decoder) {
-  const std::size_t table = out.find("\nSNR where the CER falls");
-  if (table == std::string::npos) return "no crossings table";
-  const std::size_t row = out.find("\n" + decoder + " ", table + 1);
-  if (row == std::string::npos) return "no row";
-  std::istringstream cells(out.substr(row + 1, out.find('\n', row + 1) - row - 1));
-  std::string word, rest;
-  cells >> word >> word;  // decoder, channel
-  for (std::string w; cells >> w;) rest += (rest.empty() ? "" : " ") + w;
-  return rest;
+  return test::TableRow(out, "SNR where the CER falls", decoder);
 }
 
 // A curve without an SNR point has no crossing to give, and says why: nothing scored,
@@ -598,13 +605,14 @@ TEST(ReportCommand, CrossingsWithoutAnSnrSayWhy) {
     }
     const test::TRun report = RunSweep({"report", sweep.string(), "--json", (dir / "r.json").string(), "--html",
                                         (dir / "r.html").string()});
-    // No distance from the ideal detector either: "-".
-    EXPECT_EQ(CrossingRow(report.out, "d"), c.text1 + " " + c.text5 + " - -") << report.out << report.err;
+    // No distance from the ideal detector either, nor a floor without an SNR: "-".
+    EXPECT_EQ(CrossingRow(report.out, "d"), c.text1 + " " + c.text5 + " - - -") << report.out << report.err;
     const json crossings = json::parse(test::ReadBytes(dir / "r.json"))["curves"][0]["crossings"];
     EXPECT_EQ(crossings[0]["result"], c.json1);
     EXPECT_EQ(crossings[1]["result"], c.json5);
     EXPECT_TRUE(crossings[0]["snr_db"].is_null());
     EXPECT_TRUE(crossings[0]["from_ideal"].is_null());
+    EXPECT_TRUE(json::parse(test::ReadBytes(dir / "r.json"))["curves"][0]["floor"].is_null());
     EXPECT_NE(test::ReadBytes(dir / "r.html").find("<td>" + c.text1 + "</td><td>" + c.text5 + "</td>"),
               std::string::npos);
   }

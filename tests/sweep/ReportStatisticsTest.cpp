@@ -38,7 +38,8 @@ struct TCrossingCase {
   std::vector<TCurvePoint> points;  // CER = errors / 1000
   double threshold;
   TCrossing::TKind kind;
-  double snrDb;  // for Crossed
+  double x;  // for Crossed
+  TDirection direction = TDirection::Falling;
 };
 
 std::vector<TCurvePoint> Curve(std::initializer_list<std::pair<double, int>> points) {
@@ -63,12 +64,22 @@ TEST(ReportStatistics, CrossingsInterpolateLogCerBetweenTheBracketingPoints) {
       {"StillAboveAtTheTop", Curve({{-10, 500}, {0, 200}, {10, 11}}), 0.01, K::NotReached, 0},
       {"BelowEverywhere", Curve({{-10, 10}, {0, 0}}), 0.01, K::Everywhere, 0},
       {"NothingMeasured", {}, 0.01, K::NoData, 0},
+      // Rising with x (an interferer's level): the easy end is the lowest value, and the
+      // crossing the value below which the CER stays at or below the level.
+      {"RisingOnePercent", Curve({{-10, 1}, {0, 100}}), 0.01, K::Crossed, -5, TDirection::Rising},
+      // The first rise through the level counts: 2 % at -5 is followed by 0.5 % at 0.
+      // From log10 0.02 at -5 to -3 at -10: 0.30103 / 1.30103 of the 5 dB below -5.
+      {"RisingFirstRiseCounts", Curve({{-10, 1}, {-5, 20}, {0, 5}, {5, 200}}), 0.01, K::Crossed, -6.156891066,
+       TDirection::Rising},
+      {"RisingAboveAtTheLowest", Curve({{-10, 20}, {0, 300}}), 0.01, K::NotReached, 0, TDirection::Rising},
+      {"RisingBelowEverywhere", Curve({{-10, 0}, {0, 10}}), 0.01, K::Everywhere, 0, TDirection::Rising},
+      {"RisingNothingMeasured", {}, 0.01, K::NoData, 0, TDirection::Rising},
   };
   for (const TCrossingCase& c : cases) {
-    const TCrossing crossing = FindCrossing(c.points, c.threshold);
+    const TCrossing crossing = FindCrossing(c.points, c.threshold, c.direction);
     EXPECT_EQ(crossing.kind, c.kind) << c.name;
     if (c.kind == K::Crossed) {
-      EXPECT_NEAR(crossing.snrDb, c.snrDb, 1e-6) << c.name;
+      EXPECT_NEAR(crossing.x, c.x, 1e-6) << c.name;
     }
   }
 }
@@ -79,7 +90,7 @@ TEST(ReportStatistics, ACrossingNextToAZeroOverFewCharactersStaysBetweenItsPoint
   const std::vector<TCurvePoint> points = {{0, {20, 5}}, {5, {20, 0}}};
   const TCrossing crossing = FindCrossing(points, 0.01);
   ASSERT_EQ(crossing.kind, TCrossing::TKind::Crossed);
-  EXPECT_DOUBLE_EQ(crossing.snrDb, 5);
+  EXPECT_DOUBLE_EQ(crossing.x, 5);
 }
 
 TEST(ReportStatistics, PairedBootstrapOfTwoRecordingsTakesTheValuesOfItsResamples) {
