@@ -107,13 +107,16 @@ TEST(ReportAxis, CrossingsFloorAndLimitInEitherDirection) {
       // d needs the interferer 10 dB weaker.
       {"rising with the level", "qrm:250:LEVEL_DB", "LEVEL_DB", "dB", {-10, 0, 10}, {none, few, half},
        {none, none, few}, "rising",
-       "-8.2 dB 1.7 dB +10.0 dB - ideal detector, measured 0.0000 (0.0000 to 0.0566) at -10 dB", "LEVEL_DB (dB)"},
+       "-8.2 dB 1.7 dB +10.0 dB - ideal detector, measured 0.0000 (0.0000 to 0.0566) at -10 dB",
+       "interferer's power relative to ours, LEVEL_DB (dB)"},
       // The CER falls as a filter widens; no ideal detector, no closed form: no limit.
       {"falling with the width", "if:WIDTH_HZ", "WIDTH_HZ", "Hz", {250, 500, 1000}, {half, few, none}, {}, "falling",
-       "911.0 Hz 457.6 Hz - - none 0.0000 (0.0000 to 0.0566) at 1000 Hz", "WIDTH_HZ (Hz)"},
-      // Above 1 % even at the easy end: not reached, and the floor shows it.
-      {"not reached", "qrm:250:LEVEL_DB", "LEVEL_DB", "dB", {-10, 0, 10}, {few, half, half}, {}, "rising",
-       "not reached -8.3 dB - - none 0.0313 (0.0086 to 0.1070) at -10 dB", "LEVEL_DB (dB)"},
+       "911.0 Hz 457.6 Hz - - none 0.0000 (0.0000 to 0.0566) at 1000 Hz",
+       "-3 dB width of the receiver's IF filter, WIDTH_HZ (Hz)"},
+      // Above 1 % even at the easy end: not reached, and the floor shows it. A number no
+      // kind of this program has is named by itself on the chart.
+      {"not reached", "tilt:TILT_DB", "TILT_DB", "dB", {-10, 0, 10}, {few, half, half}, {}, "rising",
+       "not reached -8.3 dB - - none 0.0313 (0.0086 to 0.1070) at -10 dB", "TILT_DB (dB)"},
       // At or below 5 % even at the hard end (the highest spread here), and a kind of the
       // table names its number on the chart.
       {"below everywhere", "custom:1:SPREAD_HZ", "SPREAD_HZ", "Hz", {0.5, 1, 2}, {none, none, few}, {}, "rising",
@@ -159,7 +162,9 @@ TEST(ReportAxis, CrossingsFloorAndLimitInEitherDirection) {
 
     // The page names the axis with its unit under each chart, and says why there is no closed form.
     const std::string page = test::ReadBytes(dir / "r.html");
-    EXPECT_NE(page.find(">" + c.label + "<"), std::string::npos);
+    std::string escaped;  // as the page writes an apostrophe
+    for (const char ch : c.label) escaped += ch == '\'' ? std::string("&#39;") : std::string(1, ch);
+    EXPECT_NE(page.find(">" + escaped + "<"), std::string::npos) << c.label;
     EXPECT_NE(page.find("no closed form holds along " + c.parameter), std::string::npos);
     EXPECT_NE(page.find("<th>Value</th>"), std::string::npos);
     EXPECT_NE(page.find("12 recordings, SNR 5 dB, 12 seeds"), std::string::npos);
