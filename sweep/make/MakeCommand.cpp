@@ -210,7 +210,7 @@ void AddMakeOptions(CLI::App& c, TMakeOptions& o) {
   c.add_option("--suite", o.suite,
                "make a fixed, documented suite instead of --text/--snr/--channel/--seeds: "
                "standard (5 texts x -15..10 dB x 5 channels x 3 seeds, then noise alone: "
-               "-10 and +10 dB x 20 seeds)")
+               "-10 and +10 dB x 20 seeds, then fox x 3 seeds on the conditions where decoders differ)")
       ->type_name("NAME");
   c.add_option("--snr", o.snr,
                "SNRs in dB: values, FROM:TO:STEP ranges and none (clean), comma-separated, "
