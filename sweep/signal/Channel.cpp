@@ -7,11 +7,20 @@ namespace varnock::sweep {
 // The table of kinds: each kind's file gives its entry.
 TImpairmentKind WattersonKind();
 TImpairmentKind NoSignalKind();
+TImpairmentKind BaudErrorKind();
+TImpairmentKind StopKind();
+TImpairmentKind StopRandomKind();
+TImpairmentKind JitterKind();
+TImpairmentKind GapKind();
+TImpairmentKind GapLettersKind();
+TImpairmentKind DriftKind();
+TImpairmentKind ShiftKind();
 
 const std::vector<TImpairmentKind>& ImpairmentKinds() {
   static const std::vector<TImpairmentKind> kinds{
       WattersonKind(),
       NoSignalKind(),
+      BaudErrorKind(), StopKind(), StopRandomKind(), JitterKind(), GapKind(), GapLettersKind(), DriftKind(), ShiftKind(),
   };
   return kinds;
 }
