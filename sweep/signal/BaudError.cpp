@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "signal/Channel.h"
+#include "signal/OneNumberKind.h"
 #include "signal/Ranges.h"
 #include "signal/Recording.h"
 #include "signal/SenderTiming.h"
@@ -19,10 +19,12 @@ __extension__ using TWide = unsigned __int128;
 
 class TBaudError final : public TImpairment {
  public:
+  static constexpr const char* kModel = "baud-error";
+  static constexpr const char* kField = "error_pct";
   explicit TBaudError(double percent) : percent_(percent) {}
 
-  std::string_view Model() const override { return "baud-error"; }
-  void Describe(TFieldWriter& out) const override { out.Number("error_pct", percent_); }
+  std::string_view Model() const override { return kModel; }
+  void Describe(TFieldWriter& out) const override { out.Number(kField, percent_); }
   void Check(const TSignalSettings& signal) const override {
     if (!(percent_ >= -10 && percent_ <= 10)) throw std::invalid_argument("the baud-rate error must be -10 to 10 %");
     if (std::fabs(percent_ * 100 - std::round(percent_ * 100)) > 1e-6)
@@ -54,23 +56,11 @@ class TBaudError final : public TImpairment {
   double percent_;
 };
 
-std::shared_ptr<const TImpairment> Make(const std::vector<double>& p) { return std::make_shared<TBaudError>(p.at(0)); }
-
-std::shared_ptr<const TImpairment> Read(const TFieldReader& fields) {
-  return std::make_shared<TBaudError>(fields.Number("error_pct").value_or(0));
-}
-
 }  // namespace
 
 TImpairmentKind BaudErrorKind() {
-  TImpairmentKind kind;
-  kind.model = "baud-error";
-  kind.help = "baud-error:ERROR_PCT: the sender's bit rate off by that percentage (to 0.01 %)";
-  kind.form = "baud-error";
-  kind.parameters = {{"ERROR_PCT", "%", "error of the sender's bit rate"}};
-  kind.make = Make;
-  kind.read = Read;
-  return kind;
+  return OneNumberKind<TBaudError>("baud-error:ERROR_PCT: the sender's bit rate off by that percentage (to 0.01 %)",
+                                   {"ERROR_PCT", "%", "error of the sender's bit rate"});
 }
 
 }  // namespace varnock::sweep

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "signal/Channel.h"
+#include "signal/OneNumberKind.h"
 #include "signal/Recording.h"
 #include "signal/SenderTiming.h"
 
@@ -21,7 +21,7 @@ std::size_t LettersInGap(double ms, const TKeying& keying) {
   return std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(ms / character + 0.5)));
 }
 
-class TCharacterGap final : public TImpairment {
+class TCharacterGap : public TImpairment {
  public:
   TCharacterGap(double ms, bool letters) : ms_(ms), letters_(letters) {}
 
@@ -70,38 +70,27 @@ class TCharacterGap final : public TImpairment {
   bool letters_;
 };
 
-std::shared_ptr<const TImpairment> MakeMark(const std::vector<double>& p) { return std::make_shared<TCharacterGap>(p.at(0), false); }
-std::shared_ptr<const TImpairment> MakeLetters(const std::vector<double>& p) { return std::make_shared<TCharacterGap>(p.at(0), true); }
-
-std::shared_ptr<const TImpairment> ReadMark(const TFieldReader& fields) {
-  return std::make_shared<TCharacterGap>(fields.Number("gap_ms").value_or(0), false);
-}
-std::shared_ptr<const TImpairment> ReadLetters(const TFieldReader& fields) {
-  return std::make_shared<TCharacterGap>(fields.Number("gap_ms").value_or(0), true);
-}
+struct TMarkGap final : TCharacterGap {
+  static constexpr const char* kModel = "gap";
+  static constexpr const char* kField = "gap_ms";
+  explicit TMarkGap(double ms) : TCharacterGap(ms, false) {}
+};
+struct TLettersGap final : TCharacterGap {
+  static constexpr const char* kModel = "gap-ltrs";
+  static constexpr const char* kField = "gap_ms";
+  explicit TLettersGap(double ms) : TCharacterGap(ms, true) {}
+};
 
 }  // namespace
 
 TImpairmentKind GapKind() {
-  TImpairmentKind kind;
-  kind.model = "gap";
-  kind.help = "gap:GAP_MS: that much mark after each character (a typist's pace)";
-  kind.form = "gap";
-  kind.parameters = {{"GAP_MS", "ms", "pause of mark after each character"}};
-  kind.make = MakeMark;
-  kind.read = ReadMark;
-  return kind;
+  return OneNumberKind<TMarkGap>("gap:GAP_MS: that much mark after each character (a typist's pace)",
+                                 {"GAP_MS", "ms", "pause of mark after each character"});
 }
 
 TImpairmentKind GapLettersKind() {
-  TImpairmentKind kind;
-  kind.model = "gap-ltrs";
-  kind.help = "gap-ltrs:GAP_MS: the pause after each character filled with LTRS characters";
-  kind.form = "gap-ltrs";
-  kind.parameters = {{"GAP_MS", "ms", "pause after each character, keyed as LTRS"}};
-  kind.make = MakeLetters;
-  kind.read = ReadLetters;
-  return kind;
+  return OneNumberKind<TLettersGap>("gap-ltrs:GAP_MS: the pause after each character filled with LTRS characters",
+                                    {"GAP_MS", "ms", "pause after each character, keyed as LTRS"});
 }
 
 }  // namespace varnock::sweep

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "signal/Channel.h"
+#include "signal/OneNumberKind.h"
 #include "signal/Recording.h"
 #include "signal/SenderTiming.h"
 
@@ -15,11 +15,13 @@ namespace {
 
 class TEdgeJitter final : public TImpairment {
  public:
+  static constexpr const char* kModel = "jitter";
+  static constexpr const char* kField = "jitter_ms";
   explicit TEdgeJitter(double ms) : ms_(ms) {}
 
-  std::string_view Model() const override { return "jitter"; }
+  std::string_view Model() const override { return kModel; }
   void Describe(TFieldWriter& out) const override {
-    out.Number("jitter_ms", ms_);
+    out.Number(kField, ms_);
     out.Text("jitter_is", "each edge moved uniformly within plus or minus this");
   }
   void Check(const TSignalSettings& signal) const override {
@@ -42,23 +44,11 @@ class TEdgeJitter final : public TImpairment {
   double ms_;
 };
 
-std::shared_ptr<const TImpairment> Make(const std::vector<double>& p) { return std::make_shared<TEdgeJitter>(p.at(0)); }
-
-std::shared_ptr<const TImpairment> Read(const TFieldReader& fields) {
-  return std::make_shared<TEdgeJitter>(fields.Number("jitter_ms").value_or(0));
-}
-
 }  // namespace
 
 TImpairmentKind JitterKind() {
-  TImpairmentKind kind;
-  kind.model = "jitter";
-  kind.help = "jitter:JITTER_MS: each edge moved at random, uniform within plus or minus that";
-  kind.form = "jitter";
-  kind.parameters = {{"JITTER_MS", "ms", "largest move of an edge, either way"}};
-  kind.make = Make;
-  kind.read = Read;
-  return kind;
+  return OneNumberKind<TEdgeJitter>("jitter:JITTER_MS: each edge moved at random, uniform within plus or minus that",
+                                    {"JITTER_MS", "ms", "largest move of an edge, either way"});
 }
 
 }  // namespace varnock::sweep

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <stdexcept>
 
-#include "signal/Channel.h"
+#include "signal/OneNumberKind.h"
 #include "signal/Ranges.h"
 #include "signal/Recording.h"
 
@@ -46,10 +46,12 @@ class TDriftRun final : public TImpairmentRun {
 
 class TDrift final : public TImpairment {
  public:
+  static constexpr const char* kModel = "drift";
+  static constexpr const char* kField = "drift_hz_per_min";
   explicit TDrift(double hzPerMinute) : hzPerMinute_(hzPerMinute) {}
 
-  std::string_view Model() const override { return "drift"; }
-  void Describe(TFieldWriter& out) const override { out.Number("drift_hz_per_min", hzPerMinute_); }
+  std::string_view Model() const override { return kModel; }
+  void Describe(TFieldWriter& out) const override { out.Number(kField, hzPerMinute_); }
   void Check(const TSignalSettings&) const override {
     if (!(hzPerMinute_ >= -kMaxDriftHzPerMin && hzPerMinute_ <= kMaxDriftHzPerMin))
       throw std::invalid_argument("the drift must be -600 to 600 Hz per minute");
@@ -66,10 +68,12 @@ class TDrift final : public TImpairment {
 // its side.
 class TShift final : public TImpairment {
  public:
+  static constexpr const char* kModel = "shift";
+  static constexpr const char* kField = "shift_hz";
   explicit TShift(double hz) : hz_(hz) {}
 
-  std::string_view Model() const override { return "shift"; }
-  void Describe(TFieldWriter& out) const override { out.Number("shift_hz", hz_); }
+  std::string_view Model() const override { return kModel; }
+  void Describe(TFieldWriter& out) const override { out.Number(kField, hz_); }
   void Check(const TSignalSettings& signal) const override {
     if (!(hz_ > 0 && hz_ <= kMaxShiftHz)) throw std::invalid_argument("the sender's shift must be above 0 and at most 2000 Hz");
     double mark = signal.SentMarkHz(), space = signal.SentSpaceHz();
@@ -90,37 +94,18 @@ class TShift final : public TImpairment {
   double hz_;
 };
 
-std::shared_ptr<const TImpairment> MakeDrift(const std::vector<double>& p) { return std::make_shared<TDrift>(p.at(0)); }
-std::shared_ptr<const TImpairment> ReadDrift(const TFieldReader& fields) {
-  return std::make_shared<TDrift>(fields.Number("drift_hz_per_min").value_or(0));
-}
-std::shared_ptr<const TImpairment> MakeShift(const std::vector<double>& p) { return std::make_shared<TShift>(p.at(0)); }
-std::shared_ptr<const TImpairment> ReadShift(const TFieldReader& fields) {
-  return std::make_shared<TShift>(fields.Number("shift_hz").value_or(0));
-}
 
 }  // namespace
 
 TImpairmentKind DriftKind() {
-  TImpairmentKind kind;
-  kind.model = "drift";
-  kind.help = "drift:HZ_PER_MIN: the signal's frequency moving that fast from the tuned one";
-  kind.form = "drift";
-  kind.parameters = {{"HZ_PER_MIN", "Hz/min", "rate of the frequency's drift"}};
-  kind.make = MakeDrift;
-  kind.read = ReadDrift;
-  return kind;
+  return OneNumberKind<TDrift>("drift:HZ_PER_MIN: the signal's frequency moving that fast from the tuned one",
+                               {"HZ_PER_MIN", "Hz/min", "rate of the frequency's drift"});
 }
 
 TImpairmentKind ShiftKind() {
-  TImpairmentKind kind;
-  kind.model = "shift";
-  kind.help = "shift200, shift183: a sender of that shift, same centre; shift:SHIFT_HZ";
-  kind.presets = {{"shift200", {MakeShift({200})}}, {"shift183", {MakeShift({183})}}};
-  kind.form = "shift";
-  kind.parameters = {{"SHIFT_HZ", "Hz", "the sender's shift, about the receiver's centre"}};
-  kind.make = MakeShift;
-  kind.read = ReadShift;
+  TImpairmentKind kind = OneNumberKind<TShift>("shift200, shift183: a sender of that shift, same centre; shift:SHIFT_HZ",
+                                               {"SHIFT_HZ", "Hz", "the sender's shift, about the receiver's centre"});
+  kind.presets = {{"shift200", {std::make_shared<TShift>(200)}}, {"shift183", {std::make_shared<TShift>(183)}}};
   return kind;
 }
 

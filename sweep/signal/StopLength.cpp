@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "signal/Channel.h"
+#include "signal/OneNumberKind.h"
 #include "signal/Recording.h"
 #include "signal/SenderTiming.h"
 
@@ -13,7 +13,7 @@ namespace {
 
 constexpr double kMaxStopMs = 2000;
 
-class TStopLength final : public TImpairment {
+class TStopLength : public TImpairment {
  public:
   TStopLength(double ms, bool random) : ms_(ms), random_(random) {}
 
@@ -46,38 +46,27 @@ class TStopLength final : public TImpairment {
   bool random_;
 };
 
-std::shared_ptr<const TImpairment> MakeFixed(const std::vector<double>& p) { return std::make_shared<TStopLength>(p.at(0), false); }
-std::shared_ptr<const TImpairment> MakeRandom(const std::vector<double>& p) { return std::make_shared<TStopLength>(p.at(0), true); }
-
-std::shared_ptr<const TImpairment> ReadFixed(const TFieldReader& fields) {
-  return std::make_shared<TStopLength>(fields.Number("stop_ms").value_or(0), false);
-}
-std::shared_ptr<const TImpairment> ReadRandom(const TFieldReader& fields) {
-  return std::make_shared<TStopLength>(fields.Number("max_stop_ms").value_or(0), true);
-}
+struct TFixedStop final : TStopLength {
+  static constexpr const char* kModel = "stop";
+  static constexpr const char* kField = "stop_ms";
+  explicit TFixedStop(double ms) : TStopLength(ms, false) {}
+};
+struct TRandomStop final : TStopLength {
+  static constexpr const char* kModel = "stop-random";
+  static constexpr const char* kField = "max_stop_ms";
+  explicit TRandomStop(double ms) : TStopLength(ms, true) {}
+};
 
 }  // namespace
 
 TImpairmentKind StopKind() {
-  TImpairmentKind kind;
-  kind.model = "stop";
-  kind.help = "stop:STOP_MS: every stop element that long (slow RTTY: 22 to 60 ms)";
-  kind.form = "stop";
-  kind.parameters = {{"STOP_MS", "ms", "length of every stop element"}};
-  kind.make = MakeFixed;
-  kind.read = ReadFixed;
-  return kind;
+  return OneNumberKind<TFixedStop>("stop:STOP_MS: every stop element that long (slow RTTY: 22 to 60 ms)",
+                                   {"STOP_MS", "ms", "length of every stop element"});
 }
 
 TImpairmentKind StopRandomKind() {
-  TImpairmentKind kind;
-  kind.model = "stop-random";
-  kind.help = "stop-random:MAX_MS: each stop element uniform between the keying's and that long";
-  kind.form = "stop-random";
-  kind.parameters = {{"MAX_MS", "ms", "longest stop element"}};
-  kind.make = MakeRandom;
-  kind.read = ReadRandom;
-  return kind;
+  return OneNumberKind<TRandomStop>("stop-random:MAX_MS: each stop element uniform between the keying's and that long",
+                                    {"MAX_MS", "ms", "longest stop element"});
 }
 
 }  // namespace varnock::sweep
