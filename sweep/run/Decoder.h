@@ -37,6 +37,8 @@ struct TDecodeInput {
   // (TDecodeOutput::programOutput); the others return them and the run writes them.
   std::filesystem::path printoutFile;
   std::filesystem::path logFile;
+  // The channel's chain as the manifest has it, for a decoder that knows what the sender did.
+  TChannel channel{"", {}, false};
 };
 
 // When a decode must give up: its time limit, and the run being interrupted.

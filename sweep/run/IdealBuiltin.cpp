@@ -13,6 +13,23 @@
 namespace varnock::sweep::run {
 namespace {
 
+TSignalDescription Keyed(TSignalDescription signal, const TRational& baud) {
+  signal.baudNumerator = baud.num;
+  signal.baudDenominator = baud.den;
+  return signal;
+}
+
+// The bit rate the sender keyed: the manifest's, after the channel's changes to what is
+// sent (a baud-rate error), made on a sending of no characters. Of the other faults of
+// the sender's timing it knows nothing: those need the codes sent.
+TRational KeyedRate(const TKeying& keying, const TChannel& channel) {
+  TSending sending;
+  sending.keying = keying;
+  if (channel.known)
+    for (const auto& impairment : channel.impairments) impairment->Send(sending);
+  return sending.keying.baud;
+}
+
 class TIdealDecoder : public TDecoderInstance {
  public:
   TDecodeOutput Decode(const TDecodeInput& recording, const TDecodeLimits&) override {
@@ -39,6 +56,7 @@ class TIdealDecoder : public TDecoderInstance {
       return result;
     }
     settings.keying.sampleRate = audio.sampleRate;
+    settings.keying.baud = KeyedRate(settings.keying, recording.channel);
     if (!FitsTheTimeAxis(settings.keying) || !(settings.markHz > 0) || !(settings.spaceHz > 0)) {
       result.failure = "the manifest's bit rate or tones cannot be used at this sample rate";
       return result;
@@ -50,7 +68,7 @@ class TIdealDecoder : public TDecoderInstance {
         {"detector", "non-coherent, energy at each tone over each bit, the bit timing known"},
         {"mark_hz", settings.markHz},
         {"space_hz", settings.spaceHz},
-        {"baud_fraction", s.BaudFraction()},
+        {"baud_fraction", Keyed(s, settings.keying.baud).BaudFraction()},
         {"stop_bits", settings.keying.stopHalfBits / 2.0},
         {"unshift_on_space", s.unshiftOnSpace},
         {"sample_rate", settings.keying.sampleRate}}.dump();

@@ -182,5 +182,24 @@ TEST(TIdealDecoder, DecodesASweepFolderFromItsManifest) {
   EXPECT_NE(options.err.find("ideal takes no options"), std::string::npos) << options.err;
 }
 
+// A sender off its rate: the ideal decoder keys its windows at the rate the channel's
+// baud-rate error gives, so the clean recording prints the text; at the nominal rate
+// 1.5 % puts the windows half a bit off within five characters.
+TEST(TIdealDecoder, KnowsTheSendersBaudRateError) {
+  test::TTempDir dir;
+  const std::string text = "RYRYRYRYRY THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789\n";
+  test::WriteBytes(dir / "t.txt", text);
+  const std::string sweep = (dir / "s").string();
+  const test::TRun made = test::RunSweep({"make", "--text", (dir / "t.txt").string(), "--snr", "none", "--channel",
+                                          "baud-error:1.5,baud-error:-0.75", "--out", sweep});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const test::TRun run = test::RunSweep({"run", sweep, "--decoder", "best=ideal"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(test::ReadBytes(dir / "s/best/t_baud-error-1.5_clean_seed1.txt"), Printed(text));
+  EXPECT_EQ(test::ReadBytes(dir / "s/best/t_baud-error--0.75_clean_seed1.txt"), Printed(text));
+  const nlohmann::json record = nlohmann::json::parse(test::ReadBytes(dir / "s/best/t_baud-error-1.5_clean_seed1.json"));
+  EXPECT_EQ(record["settings"]["baud_fraction"], "1015/22");  // 500/11 x 1.015
+}
+
 }  // namespace
 }  // namespace varnock::sweep::ideal
