@@ -1,6 +1,7 @@
 // A sender that pauses after each character: a typist's keyboard speed, as mark (the stop
 // element lengthened), or as LTRS characters, the idle that many programs key between
-// characters to keep a receiver in step. LTRS prints nothing, so the text scored is the same.
+// characters to keep a receiver in step. In figures shift the idle is FIGS: LTRS would turn
+// the figures that follow into letters. A shift prints nothing, so the text scored is the same.
 
 #include <algorithm>
 #include <cmath>
@@ -28,7 +29,7 @@ class TCharacterGap : public TImpairment {
   std::string_view Model() const override { return letters_ ? "gap-ltrs" : "gap"; }
   void Describe(TFieldWriter& out) const override {
     out.Number("gap_ms", ms_);
-    if (letters_) out.Text("gap_is", "whole LTRS characters, as many as fill it rounded, at least one");
+    if (letters_) out.Text("gap_is", "whole LTRS characters (FIGS in figures shift), as many as fill it rounded, at least one");
   }
   void Check(const TSignalSettings&) const override {
     if (!(ms_ >= 0 && ms_ <= kMaxGapMs)) throw std::invalid_argument("the gap must be 0 to 10000 ms");
@@ -43,7 +44,9 @@ class TCharacterGap : public TImpairment {
     if (ms_ == 0) return;
     const std::size_t size = CharacterHalfBits(sending.keying);
     const std::size_t count = LettersInGap(ms_, sending.keying);
+    // The idle in each shift.
     const std::vector<std::uint8_t> letters = HalfBitLevels(std::vector<std::uint8_t>(count, kCodeLetters), sending.keying.stopHalfBits);
+    const std::vector<std::uint8_t> figures = HalfBitLevels(std::vector<std::uint8_t>(count, kCodeFigures), sending.keying.stopHalfBits);
     // The inserted characters last as the keying says, the sent ones as they did.
     const bool timed = !sending.halfBitEnds.empty();
     const std::vector<std::uint64_t> lengths = timed ? HalfBitLengths(sending) : std::vector<std::uint64_t>{};
@@ -53,10 +56,15 @@ class TCharacterGap : public TImpairment {
     const std::vector<std::uint64_t> fillerLengths = timed ? HalfBitLengths(filler) : std::vector<std::uint64_t>{};
     std::vector<std::uint8_t> levels;
     std::vector<std::uint64_t> newLengths;
+    bool inFigures = false;  // the sender starts in letters
     for (std::size_t first = 0; first < sending.halfBitLevels.size(); first += size) {
       const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(first + size);
       levels.insert(levels.end(), sending.halfBitLevels.begin() + from, sending.halfBitLevels.begin() + to);
-      levels.insert(levels.end(), letters.begin(), letters.end());
+      std::uint8_t code = 0;
+      for (int bit = 0; bit < 5; ++bit) code = static_cast<std::uint8_t>(code | sending.halfBitLevels[first + 2 + 2 * static_cast<std::size_t>(bit)] << bit);
+      if (code == kCodeLetters || code == kCodeFigures) inFigures = code == kCodeFigures;
+      const std::vector<std::uint8_t>& idle = inFigures ? figures : letters;
+      levels.insert(levels.end(), idle.begin(), idle.end());
       if (!timed) continue;
       newLengths.insert(newLengths.end(), lengths.begin() + from, lengths.begin() + to);
       newLengths.insert(newLengths.end(), fillerLengths.begin(), fillerLengths.end());

@@ -196,15 +196,18 @@ TEST(SenderTiming, JitterMovesEachEdgeUniformly) {
 }
 
 // LTRS in the gaps: the codes read back are the text's, each followed by as many LTRS as
-// fill the gap (163.5 ms a character), rounded, at least one, with no pause between.
+// fill the gap (163.5 ms a character), rounded, at least one, with no pause between; in
+// figures shift FIGS, so the figures stay figures.
 TEST(SenderTiming, GapOfLettersKeysWholeCharacters) {
-  const std::vector<std::uint8_t> codes{kCode, 3, kCode, 24};
+  const std::vector<std::uint8_t> codes{kCode, kCodeFigures, 3, kCodeSpace, kCodeLetters, 24};
   for (const auto& [ms, letters] : std::vector<std::pair<double, std::size_t>>{{10, 1}, {163.5, 1}, {300, 2}, {500, 3}}) {
     const std::vector<double> x = Samples(codes, Form("gap-ltrs", ms));
     std::vector<std::uint8_t> expected;
+    bool inFigures = false;
     for (const std::uint8_t code : codes) {
       expected.push_back(code);
-      expected.insert(expected.end(), letters, kCodeLetters);
+      if (code == kCodeFigures || code == kCodeLetters) inFigures = code == kCodeFigures;
+      expected.insert(expected.end(), letters, inFigures ? kCodeFigures : kCodeLetters);
     }
     EXPECT_EQ(Read(x), expected) << ms;
     EXPECT_EQ(static_cast<double>(x.size()), static_cast<double>(expected.size()) * 7.5 * kBit) << ms;
