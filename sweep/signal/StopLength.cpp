@@ -21,7 +21,8 @@ class TStopLength : public TImpairment {
   void Describe(TFieldWriter& out) const override { out.Number(random_ ? "max_stop_ms" : "stop_ms", ms_); }
   void Check(const TSignalSettings& signal) const override {
     const double low = random_ ? StopMs(signal.keying) : BitMs(signal.keying) / 2;
-    if (!(ms_ >= low && ms_ <= kMaxStopMs))
+    // The keying's own length as typed (33 ms) passes, whatever the last bit of its double.
+    if (!(ms_ >= low - 1e-9 && ms_ <= kMaxStopMs))
       throw std::invalid_argument(std::string(random_ ? "the longest stop element" : "the stop element") + " must be " +
                                   (random_ ? "the keying's stop element" : "half a bit") + " to 2000 ms");
   }

@@ -294,6 +294,8 @@ TEST(SenderTiming, ChecksRefuseBadValues) {
   low.spaceHz = 470;
   EXPECT_NO_THROW(Form("shift", 700).Check(low));
   EXPECT_THROW(Form("shift", 800).Check(low), std::invalid_argument);
+  EXPECT_NO_THROW(Form("stop-random", 33).Check(Signal()));  // the keying's own, as typed
+  EXPECT_NO_THROW(Form("stop", 11).Check(Signal()));
   TSignalSettings fast = Signal();
   fast.keying.baud = {2000, 1};
   EXPECT_THROW(Form("baud-error", 1).Check(fast), std::invalid_argument);
