@@ -47,16 +47,24 @@ std::uint64_t CharacterSlots(std::uint64_t count, const TKeying& keying) {
   return slots;
 }
 
-std::vector<std::uint8_t> DetectCodes(std::span<const float> samples, const TIdealSettings& settings) {
-  const TKeying& keying = settings.keying;
-  const THalfBitClock clock(keying);
-  const std::uint64_t perCharacter = 12 + static_cast<std::uint64_t>(keying.stopHalfBits);
-  const std::uint64_t slots = CharacterSlots(samples.size(), keying);
+namespace {
 
-  // Every bit spans the same number of samples, give or take one: one table of each
-  // tone's cos and sin of w m from a window's first sample serves all windows. Only the energy
-  // counts, so the phase a window starts at does not matter.
-  const std::size_t longest = static_cast<std::size_t>(clock.FirstSample(2) + 1);
+// The five data bits of `slots` characters, the first sample of half bit h at `first(h)`.
+template <class TFirstSample>
+std::vector<std::uint8_t> Detect(std::span<const float> samples, const TIdealSettings& settings, std::uint64_t slots,
+                                 TFirstSample first) {
+  const TKeying& keying = settings.keying;
+  const std::uint64_t perCharacter = 12 + static_cast<std::uint64_t>(keying.stopHalfBits);
+
+  // One table of each tone's cos and sin of w m from a window's first sample serves all
+  // windows, as long as the longest bit. Only the energy counts, so the phase a window
+  // starts at does not matter.
+  std::size_t longest = 1;
+  for (std::uint64_t k = 0; k < slots; ++k)
+    for (std::uint64_t bit = 0; bit < 5; ++bit) {
+      const std::uint64_t h = k * perCharacter + 2 + 2 * bit;
+      longest = std::max(longest, static_cast<std::size_t>(first(h + 2) - first(h)));
+    }
   std::vector<double> markCos(longest), markSin(longest), spaceCos(longest), spaceSin(longest);
   const double turn = 2 * std::numbers::pi / keying.sampleRate;
   for (std::size_t m = 0; m < longest; ++m) {
@@ -73,8 +81,8 @@ std::vector<std::uint8_t> DetectCodes(std::span<const float> samples, const TIde
     for (std::uint64_t bit = 0; bit < 5; ++bit) {
       // Half bits 0 and 1 are the start bit; data bit b is half bits 2 + 2b and 3 + 2b.
       const std::uint64_t h = k * perCharacter + 2 + 2 * bit;
-      const std::size_t from = static_cast<std::size_t>(clock.FirstSample(h));
-      const std::size_t to = static_cast<std::size_t>(clock.FirstSample(h + 2));
+      const std::size_t from = static_cast<std::size_t>(first(h));
+      const std::size_t to = static_cast<std::size_t>(first(h + 2));
       const float* x = samples.data() + from;
       double markRe = 0, markIm = 0, spaceRe = 0, spaceIm = 0;
       for (std::size_t m = 0; m < to - from; ++m) {
@@ -89,6 +97,28 @@ std::vector<std::uint8_t> DetectCodes(std::span<const float> samples, const TIde
     codes[static_cast<std::size_t>(k)] = code;
   }
   return codes;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> DetectCodes(std::span<const float> samples, const TIdealSettings& settings) {
+  const THalfBitClock clock(settings.keying);
+  return Detect(samples, settings, CharacterSlots(samples.size(), settings.keying),
+                [&](std::uint64_t h) { return clock.FirstSample(h); });
+}
+
+std::vector<std::uint8_t> DetectCodes(std::span<const float> samples, const TIdealSettings& settings,
+                                      const std::vector<std::uint64_t>& halfBitEnds) {
+  const std::uint64_t perCharacter = 12 + static_cast<std::uint64_t>(settings.keying.stopHalfBits);
+  // Half bit h begins where h - 1 ends; its first sample is the one at or after that.
+  const auto first = [&](std::uint64_t h) -> std::uint64_t {
+    const std::uint64_t start = h == 0 ? 0 : halfBitEnds[static_cast<std::size_t>(h - 1)];
+    return (start >> 32) + ((start & 0xFFFFFFFFu) != 0 ? 1 : 0);
+  };
+  // The characters sent whose slots lie wholly within the samples.
+  std::uint64_t slots = halfBitEnds.size() / perCharacter;
+  while (slots > 0 && first(slots * perCharacter) > samples.size()) --slots;
+  return Detect(samples, settings, slots, first);
 }
 
 }  // namespace varnock::sweep::ideal

@@ -33,5 +33,9 @@ std::uint64_t CharacterSlots(std::uint64_t count, const TKeying& keying);
 // The start and stop bits are not looked at: a receiver that knows the timing needs them
 // for nothing.
 std::vector<std::uint8_t> DetectCodes(std::span<const float> samples, const TIdealSettings& settings);
+// The same with the sender's own timing: each half bit's end in 2^-32 samples, as the
+// sending carries them when the channel changed its timing (signal/SenderTiming.h).
+std::vector<std::uint8_t> DetectCodes(std::span<const float> samples, const TIdealSettings& settings,
+                                      const std::vector<std::uint64_t>& halfBitEnds);
 
 }  // namespace varnock::sweep::ideal

@@ -7,8 +7,6 @@
 #include "make/Lists.h"
 #include "platform/UsageError.h"
 #include "signal/Ita2Sender.h"
-#include "varnock/EncodedText.h"
-#include "varnock/Text.h"
 
 namespace varnock::sweep::make {
 
@@ -17,10 +15,7 @@ TPlanText MakeText(const std::string& name, std::string bytes, const std::string
   TPlanText text;
   text.name = name;
   text.file = TextPath(text.name);
-  // Checked as the scorer encodes it; the sender refuses exactly the same characters.
-  const TEncodedText checked = EncodeFileText(varnock::DecodeText(bytes, TTextEncoding::Detect));
-  if (!checked) throw std::runtime_error(checked.failure->InFile(displayName));
-  text.codes = SendText(checked.text.chars, {signal.unshiftOnSpace});
+  text.codes = SendFileText(bytes, displayName, {signal.unshiftOnSpace});
   text.bytes = std::move(bytes);
   return text;
 }

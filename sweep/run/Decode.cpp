@@ -88,7 +88,9 @@ bool DecodeAndSave(const TRunOptions& options, TDecoderInstances& instances, con
   // Absolute, so that a decoder that changes its working folder still finds it.
   const TDecodeInput given{recording.id, fs::absolute(InFolder(options.dir, recording.file), ec),
                                 recording.signal.value_or(TSignalDescription{}), PartialPath(paths.printout),
-                                PartialPath(paths.errors)};
+                                PartialPath(paths.errors), recording.channel,
+                                recording.text.empty() ? fs::path() : fs::absolute(InFolder(options.dir, recording.text), ec),
+                                recording.seed};
   TDecodeOutput result = Decode(instances, kind, recording, given, limits);
   r.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (result.interrupted) return false;

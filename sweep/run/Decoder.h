@@ -37,6 +37,11 @@ struct TDecodeInput {
   // (TDecodeOutput::programOutput); the others return them and the run writes them.
   std::filesystem::path printoutFile;
   std::filesystem::path logFile;
+  // What the manifest says of how the recording was made, for a decoder that knows what
+  // the sender did: the channel's chain, the text's file (absolute) and the seed.
+  TChannel channel{"", {}, false};
+  std::filesystem::path text;
+  std::optional<std::uint64_t> seed;
 };
 
 // When a decode must give up: its time limit, and the run being interrupted.

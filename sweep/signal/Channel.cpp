@@ -16,6 +16,14 @@ TImpairmentKind SelectiveKind();
 TImpairmentKind IfFilterKind();
 TImpairmentKind AgcKind();
 TImpairmentKind ClipKind();
+TImpairmentKind BaudErrorKind();
+TImpairmentKind StopKind();
+TImpairmentKind StopRandomKind();
+TImpairmentKind JitterKind();
+TImpairmentKind GapKind();
+TImpairmentKind GapLettersKind();
+TImpairmentKind DriftKind();
+TImpairmentKind ShiftKind();
 
 const std::vector<TImpairmentKind>& ImpairmentKinds() {
   static const std::vector<TImpairmentKind> kinds{
@@ -30,6 +38,14 @@ const std::vector<TImpairmentKind>& ImpairmentKinds() {
       IfFilterKind(),
       AgcKind(),
       ClipKind(),
+      BaudErrorKind(),
+      StopKind(),
+      StopRandomKind(),
+      JitterKind(),
+      GapKind(),
+      GapLettersKind(),
+      DriftKind(),
+      ShiftKind(),
   };
   return kinds;
 }

@@ -37,13 +37,26 @@ std::uint64_t PhaseStep(double hz, int sampleRate) {
 
 TFskModulator::TFskModulator(const std::vector<std::uint8_t>& levels, const TKeying& keying,
                              double markHz, double spaceHz, std::uint64_t delay)
+    : TFskModulator(levels, nullptr, keying, markHz, spaceHz, delay) {}
+
+TFskModulator::TFskModulator(const std::vector<std::uint8_t>& levels, const std::vector<std::uint64_t>& ends,
+                             const TKeying& keying, double markHz, double spaceHz, std::uint64_t delay)
+    : TFskModulator(levels, &ends, keying, markHz, spaceHz, delay) {}
+
+TFskModulator::TFskModulator(const std::vector<std::uint8_t>& levels, const std::vector<std::uint64_t>* ends,
+                             const TKeying& keying, double markHz, double spaceHz, std::uint64_t delay)
     : sinCos_(SinCosTable()), step_{PhaseStep(spaceHz, keying.sampleRate),
-                                    PhaseStep(markHz, keying.sampleRate)} {
-  for (const std::uint8_t level : levels) {
-    if (!runs_.empty() && runs_.back().level == level)
+                                    PhaseStep(markHz, keying.sampleRate)},
+      timed_(ends != nullptr), delay_(delay) {
+  if (timed_ && ends->size() != levels.size()) throw std::invalid_argument("every half bit needs its end");
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const std::uint64_t end = timed_ ? (*ends)[i] : 0;
+    if (!runs_.empty() && runs_.back().level == levels[i]) {
       ++runs_.back().halfBits;
-    else
-      runs_.push_back({level, 1});
+      runs_.back().end = end;
+    } else {
+      runs_.push_back({levels[i], 1, end});
+    }
   }
   // One half bit lasts rate * den / (2 num) samples; in 2^-32 samples as quotient and
   // remainder, so every edge is the exact one rounded down, with no drift.
@@ -59,8 +72,11 @@ TFskModulator::TFskModulator(const std::vector<std::uint8_t>& levels, const TKey
   if (halfBits > std::numeric_limits<std::uint64_t>::max() / 4 / (halfQuot_ + 1))
     throw std::invalid_argument("the recording is too long");
   // halfRem_ * halfBits could overflow: split halfBits by the denominator first.
-  const std::uint64_t end = halfQuot_ * halfBits + halfRem_ * (halfBits / halfDen_) +
-                            halfRem_ * (halfBits % halfDen_) / halfDen_;
+  const std::uint64_t end = !timed_ ? halfQuot_ * halfBits + halfRem_ * (halfBits / halfDen_) +
+                                          halfRem_ * (halfBits % halfDen_) / halfDen_
+                            : runs_.empty() ? 0 : runs_.back().end;
+  // Room for the delay and for the edge arithmetic beyond the end.
+  if (timed_ && end > (std::uint64_t{1} << 62)) throw std::invalid_argument("the recording is too long");
   sampleCount_ = (end >> 32) + ((end & 0xFFFFFFFFu) != 0 ? 1 : 0);
 
   // Mark before the start: the phase at sample 0 is that of time -delay.
@@ -76,6 +92,10 @@ TFskModulator::TFskModulator(const std::vector<std::uint8_t>& levels, const TKey
 
 void TFskModulator::AdvanceEdge() {
   // From the start of run_ to its end.
+  if (timed_) {
+    edge_ = delay_ + runs_[run_].end;
+    return;
+  }
   const std::uint64_t n = runs_[run_].halfBits;
   const std::uint64_t rem = edgeRem_ + halfRem_ * n;
   edge_ += halfQuot_ * n + rem / halfDen_;

@@ -47,6 +47,11 @@ class TFskModulator {
   // transmitter sends mark.
   TFskModulator(const std::vector<std::uint8_t>& halfBitLevels, const TKeying& keying,
                 double markHz, double spaceHz, std::uint64_t delay = 0);
+  // The same with each half bit's end given (in 2^-32 samples from the first start bit's
+  // edge, not decreasing), for a sender whose timing is not the keying's: only the ends of
+  // the runs of one level count. Consecutive runs must be a sample or more apart.
+  TFskModulator(const std::vector<std::uint8_t>& halfBitLevels, const std::vector<std::uint64_t>& halfBitEnds,
+                const TKeying& keying, double markHz, double spaceHz, std::uint64_t delay = 0);
 
   // Samples needed to hold every half bit of the undelayed signal.
   std::uint64_t SampleCount() const { return sampleCount_; }
@@ -58,7 +63,10 @@ class TFskModulator {
   struct TRun {
     std::uint8_t level;
     std::uint32_t halfBits;
+    std::uint64_t end;  // with explicit ends: the run's last half bit's
   };
+  TFskModulator(const std::vector<std::uint8_t>& halfBitLevels, const std::vector<std::uint64_t>* halfBitEnds,
+                const TKeying& keying, double markHz, double spaceHz, std::uint64_t delay);
   void AdvanceEdge();
 
   const TSinCosTable& sinCos_;
@@ -68,6 +76,8 @@ class TFskModulator {
   std::uint64_t halfRem_;
   std::uint64_t halfDen_;
   std::uint64_t sampleCount_;
+  bool timed_;                 // the runs' ends are given
+  std::uint64_t delay_;
 
   std::uint64_t phase_;        // phase at the current sample, in 2^-64 turns
   std::uint64_t sample_ = 0;   // index of the next sample

@@ -54,9 +54,19 @@ struct TSending {
   TKeying keying;
   double markHz = 0;
   double spaceHz = 0;
+  // The end of each half bit in 2^-32 samples, once an impairment of the sender's timing
+  // has set them (signal/SenderTiming.h); empty while every half bit lasts as the keying says.
+  std::vector<std::uint64_t> halfBitEnds;
+  // For an impairment's Send: the recording's seed and its place among those of its kind.
+  std::uint64_t seed = 0;
+  std::uint8_t place = 0;
+
+  // A random stream of the impairment at work in Send, as TImpairmentStart::Stream.
+  TXoshiro256 Stream(std::string_view name) const { return StreamGenerator(seed, StreamTag(name, place)); }
 
   // Its analytic signal, `delay` (in 2^-32 samples) late.
   TFskModulator Modulator(std::uint64_t delay = 0) const {
+    if (!halfBitEnds.empty()) return TFskModulator(halfBitLevels, halfBitEnds, keying, markHz, spaceHz, delay);
     return TFskModulator(halfBitLevels, keying, markHz, spaceHz, delay);
   }
 };
@@ -105,7 +115,8 @@ class TImpairment {
   // The closed form that holds after it, of `before`; none unless it says otherwise.
   virtual TClosedForm ClosedForm(const TClosedForm& /*before*/) const { return {TClosedForm::TKind::None}; }
 
-  // What it changes in what is sent, before any sample is made.
+  // What it changes in what is sent, before any sample is made; every change lives in the
+  // sending, so a path of the channel that regenerates it (Modulator) has it too.
   virtual void Send(TSending& /*sending*/) const {}
   // Its work on one recording; nothing when it only changes what is sent.
   virtual std::unique_ptr<TImpairmentRun> Start(const TImpairmentStart& /*start*/) const { return nullptr; }

@@ -1,6 +1,10 @@
 #include "signal/Ita2Sender.h"
 
+#include <stdexcept>
+
 #include "varnock/BaudotTable.h"
+#include "varnock/EncodedText.h"
+#include "varnock/Text.h"
 #include "varnock/TextToBaudot.h"
 
 namespace varnock::sweep {
@@ -75,6 +79,14 @@ std::vector<std::uint8_t> SendText(std::string_view text, const TSenderOptions& 
     }
   }
   return codes;
+}
+
+std::vector<std::uint8_t> SendFileText(const std::string& bytes, const std::string& displayName,
+                                       const TSenderOptions& options) {
+  // Checked as the scorer encodes it; the sender refuses exactly the same characters.
+  const TEncodedText checked = EncodeFileText(varnock::DecodeText(bytes, TTextEncoding::Detect));
+  if (!checked) throw std::runtime_error(checked.failure->InFile(displayName));
+  return SendText(checked.text.chars, options);
 }
 
 }  // namespace varnock::sweep

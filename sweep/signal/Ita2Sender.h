@@ -4,6 +4,7 @@
 // (BaudotChars), so a sent text is scored against the same codes it was sent with.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,5 +31,10 @@ struct TSenderOptions {
 // Throws varnock::TBaudotError (the scorer's message) at the first byte it cannot send:
 // exactly the bytes the scoring rejects.
 std::vector<std::uint8_t> SendText(std::string_view windows1252Text, const TSenderOptions& options);
+
+// The codes that send a text file's bytes, read as the scorer reads them (its encoding
+// detected); throws std::runtime_error naming `displayName` where it cannot be sent.
+std::vector<std::uint8_t> SendFileText(const std::string& bytes, const std::string& displayName,
+                                       const TSenderOptions& options);
 
 }  // namespace varnock::sweep

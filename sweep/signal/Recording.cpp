@@ -12,14 +12,28 @@ namespace {
 
 constexpr std::size_t kBlock = 4096;
 
-TSending Sending(const std::vector<std::uint8_t>& codes, const TSignalSettings& signal, const TChannel& channel) {
-  TSending sending{HalfBitLevels(codes, signal.keying.stopHalfBits), signal.keying, signal.SentMarkHz(),
-                   signal.SentSpaceHz()};
-  for (const auto& impairment : channel.impairments) impairment->Send(sending);
+}  // namespace
+
+TSending Sending(const std::vector<std::uint8_t>& codes, const TSignalSettings& signal, const TChannel& channel,
+                 std::uint64_t seed) {
+  TSending sending;
+  sending.halfBitLevels = HalfBitLevels(codes, signal.keying.stopHalfBits);
+  sending.keying = signal.keying;
+  sending.markHz = signal.SentMarkHz();
+  sending.spaceHz = signal.SentSpaceHz();
+  sending.seed = seed;
+  for (std::size_t i = 0; i < channel.impairments.size(); ++i) {
+    sending.place = PlaceInChain(channel, i);
+    channel.impairments[i]->Send(sending);
+  }
   return sending;
 }
 
-}  // namespace
+std::uint8_t PlaceInChain(const TChannel& channel, std::size_t index) {
+  std::uint8_t place = 0;
+  for (std::size_t j = 0; j < index; ++j) place += channel.impairments[j]->Model() == channel.impairments[index]->Model();
+  return place;
+}
 
 void CheckSettings(const TSignalSettings& signal, const TChannel& channel, const TNoise& noise) {
   const int rate = signal.keying.sampleRate;
@@ -79,16 +93,14 @@ double NoiseSigma(const TSignalSettings& signal, const TNoise& noise) {
 TRecordingGenerator::TRecordingGenerator(const std::vector<std::uint8_t>& codes,
                                          const TSignalSettings& signal, const TChannel& channel,
                                          const TNoise& noise, std::uint64_t seed)
-    : sending_((CheckSettings(signal, channel, noise), Sending(codes, signal, channel))),
+    : sending_((CheckSettings(signal, channel, noise), Sending(codes, signal, channel, seed))),
       amplitude_(SignalAmplitude(signal)),
       noiseSigma_(NoiseSigma(signal, noise)),
       modulator_(sending_.Modulator()) {
   sampleCount_ = modulator_.SampleCount();
   for (std::size_t i = 0; i < channel.impairments.size(); ++i) {
-    const TImpairment& impairment = *channel.impairments[i];
-    std::uint8_t place = 0;
-    for (std::size_t j = 0; j < i; ++j) place += channel.impairments[j]->Model() == impairment.Model();
-    if (auto run = impairment.Start({sending_, signal, amplitude_, noiseSigma_, seed, place})) impairments_.push_back(std::move(run));
+    const TImpairmentStart start{sending_, signal, amplitude_, noiseSigma_, seed, PlaceInChain(channel, i)};
+    if (auto run = channel.impairments[i]->Start(start)) impairments_.push_back(std::move(run));
   }
   if (noise.snrDb) noise_.emplace(StreamGenerator(seed, StreamTag("noise")));
   carrier_.resize(kBlock);

@@ -49,6 +49,13 @@ std::vector<std::uint8_t> CodesOnAir(const std::vector<std::uint8_t>& textCodes,
                                      const TSignalSettings& signal);
 
 // Amplitude of the unfaded signal in full-scale units, and the noise's standard deviation.
+// What the transmitter sends of `codes` (the codes on air) after every Send of the chain:
+// the generator's sending, for a recording's seed.
+TSending Sending(const std::vector<std::uint8_t>& codes, const TSignalSettings& signal, const TChannel& channel,
+                 std::uint64_t seed);
+// The place of the chain's impairment `index` among those of its kind, from 0.
+std::uint8_t PlaceInChain(const TChannel& channel, std::size_t index);
+
 double SignalAmplitude(const TSignalSettings& signal);
 double NoiseSigma(const TSignalSettings& signal, const TNoise& noise);
 

@@ -182,5 +182,34 @@ TEST(TIdealDecoder, DecodesASweepFolderFromItsManifest) {
   EXPECT_NE(options.err.find("ideal takes no options"), std::string::npos) << options.err;
 }
 
+// A sender with faults of its timing: the ideal decoder keys its windows at the rate the
+// channel's baud-rate error gives, and where the chain moved the edges (stop elements,
+// jitter, gaps) at the sender's own, rebuilt from the text, the chain and the seed; so
+// each clean recording prints the text. Without them 1.5 % puts the windows half a bit
+// off within five characters, and a 60 ms stop within two.
+TEST(TIdealDecoder, KnowsTheSendersTiming) {
+  test::TTempDir dir;
+  const std::string text = "RYRYRYRYRY THE QUICK BROWN FOX JUMPS OVER THE LAZY DOG 0123456789\n";
+  test::WriteBytes(dir / "t.txt", text);
+  const std::string sweep = (dir / "s").string();
+  const test::TRun made = test::RunSweep({"make", "--text", (dir / "t.txt").string(), "--snr", "none", "--channel",
+                                          "baud-error:1.5,baud-error:-0.75,stop:60,stop-random:90,jitter:4,gap:120,"
+                                          "gap-ltrs:300,shift200",
+                                          "--seeds", "2", "--idle", "0.5", "--out", sweep});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const test::TRun run = test::RunSweep({"run", sweep, "--decoder", "best=ideal"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  for (const char* channel : {"baud-error-1.5", "baud-error--0.75", "stop-60", "stop-random-90", "jitter-4", "gap-120",
+                              "gap-ltrs-300", "shift200"})
+    for (const char* seed : {"1", "2"})
+      EXPECT_EQ(test::ReadBytes(dir / ("s/best/t_" + std::string(channel) + "_clean_seed" + seed + ".txt")), Printed(text))
+          << channel << " seed " << seed;
+  const nlohmann::json rate = nlohmann::json::parse(test::ReadBytes(dir / "s/best/t_baud-error-1.5_clean_seed1.json"));
+  EXPECT_EQ(rate["settings"]["baud_fraction"], "1015/22");  // 500/11 x 1.015
+  EXPECT_FALSE(rate["settings"].contains("bit_timing"));
+  const nlohmann::json stop = nlohmann::json::parse(test::ReadBytes(dir / "s/best/t_stop-60_clean_seed1.json"));
+  EXPECT_EQ(stop["settings"]["bit_timing"], "the sender's, rebuilt from the text, the channel and the seed");
+}
+
 }  // namespace
 }  // namespace varnock::sweep::ideal

@@ -22,6 +22,35 @@ std::vector<std::complex<float>> AnalyticSignal(const std::vector<double>& x) {
   return y;
 }
 
+std::vector<double> InstantaneousHz(const std::vector<double>& x, int sampleRate, std::size_t halfWindow) {
+  const std::vector<std::complex<float>> z = AnalyticSignal(x);
+  // Running sum of the phase advance, in cycles, so any window's mean is one difference.
+  std::vector<double> sum(z.size() + 1, 0.0);
+  for (std::size_t n = 1; n < z.size(); ++n)
+    sum[n + 1] = sum[n] + std::arg(std::complex<double>(z[n]) * std::conj(std::complex<double>(z[n - 1]))) / (2 * M_PI);
+  std::vector<double> hz(z.size(), 0.0);
+  if (halfWindow == 0) {
+    for (std::size_t n = 1; n < z.size(); ++n) hz[n] = (sum[n + 1] - sum[n]) * sampleRate;
+    return hz;
+  }
+  for (std::size_t n = halfWindow + 1; n + halfWindow < z.size(); ++n)
+    hz[n] = (sum[n + halfWindow + 1] - sum[n - halfWindow + 1]) / static_cast<double>(2 * halfWindow) * sampleRate;
+  return hz;
+}
+
+std::vector<TToneChange> ToneChanges(const std::vector<double>& x, int sampleRate, double middleHz,
+                                     std::size_t halfWindow, std::size_t margin) {
+  const std::vector<double> hz = InstantaneousHz(x, sampleRate, halfWindow);
+  std::vector<TToneChange> changes;
+  const std::size_t from = std::max(margin, halfWindow + 2);
+  for (std::size_t n = from; n + std::max(margin, halfWindow + 1) < hz.size(); ++n) {
+    const double a = hz[n - 1] - middleHz, b = hz[n] - middleHz;
+    if ((a < 0) == (b < 0)) continue;
+    changes.push_back({static_cast<double>(n - 1) + a / (a - b), b > a});
+  }
+  return changes;
+}
+
 double PowerBelow(const std::vector<double>& x, double cutoffHz, int sampleRate) {
   constexpr unsigned kTaps = 401;
   std::vector<float> taps(kTaps);

@@ -30,7 +30,8 @@ for file in "$sweep_src"/run/*.cpp "$sweep_src"/run/fldigi/FldigiDecoder.cpp "$s
   [[ "$file" == */IdealBuiltin.cpp ]] || sources+=("$file")
 done
 signal=()
-for file in Channel Watterson NoSignal Fading Gaussian DeterministicMath FskModulator Recording; do
+for file in Channel Watterson NoSignal Fading Gaussian DeterministicMath FskModulator Recording \
+  BaudError StopLength EdgeJitter CharacterGap Mistuning SenderTiming; do
   signal+=("$sweep_src/signal/$file.cpp")
 done
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static -DNOMINMAX -DWIN32_LEAN_AND_MEAN \
