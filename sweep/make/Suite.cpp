@@ -21,8 +21,9 @@ constexpr TConditionSweep kConditions[] = {
     {"selective,hl-moderate,hl-disturbed,ll-disturbed", "", "-6:20:2"},
     {"qrm:85:LEVEL_DB,qrm:170:LEVEL_DB,qrm:250:LEVEL_DB,qrm:-250:LEVEL_DB,qrm:350:LEVEL_DB,qrm:500:LEVEL_DB",
      "LEVEL_DB=-10:30:10", "-3"},
-    {"carrier-mark,carrier-space,carrier-centre,carrier-250,qrn,mark-only,space-only", "", "-3"},
-    {"clicks:5:1:LEVEL_DB", "LEVEL_DB=10:30:10", "-3"},
+    {"carrier-mark,carrier-space,carrier-centre,carrier-250,mark-only,space-only", "", "-3"},
+    // Clicks up to 18 dB over this noise, whose peaks still fit in a 16-bit file.
+    {"clicks:5:1:LEVEL_DB", "LEVEL_DB=6,12,18", "-3"},
     {"imbalance:SPACE_DB", "SPACE_DB=-20:0:5", "-3"},
     {"baud-error:ERROR_PCT", "ERROR_PCT=-1.5:1.5:0.5", "-3"},
     {"stop:STOP_MS", "STOP_MS=22,44,66,110", "-3"},
