@@ -100,11 +100,13 @@ std::string CrossingText(const TCrossing& crossing, const TCurve& curve) {
     case TCrossing::TKind::Crossed: return Fixed(crossing.x, 1) + unit;
     case TCrossing::TKind::NotReached: return "not reached";
     case TCrossing::TKind::Everywhere: {
-      // Below even at the hardest point measured: the lowest SNR, or the axis's hard end.
+      // Below even at the hardest point measured: the lowest SNR, or the axis's hard end;
+      // the crossing lies beyond it, below the lowest value or above the highest.
       std::optional<double> hardest;
+      const bool rising = curve.direction == TDirection::Rising;
       for (const TPoint& p : curve.points)
-        if (p.X() && p.pooled.counts.chars > 0 && (!hardest || curve.direction == TDirection::Rising)) hardest = p.X();
-      if (hardest) return "below " + ShortNumber(*hardest) + unit;
+        if (p.X() && p.pooled.counts.chars > 0 && (!hardest || rising)) hardest = p.X();
+      if (hardest) return (rising ? "above " : "below ") + ShortNumber(*hardest) + unit;
       return "below at every point";  // clean recordings only
     }
     case TCrossing::TKind::NoData: return "no data";

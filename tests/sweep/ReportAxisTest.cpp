@@ -117,10 +117,10 @@ TEST(ReportAxis, CrossingsFloorAndLimitInEitherDirection) {
       // kind of this program has is named by itself on the chart.
       {"not reached", "tilt:TILT_DB", "TILT_DB", "dB", {-10, 0, 10}, {few, half, half}, {}, "rising",
        "not reached -8.3 dB - - none 0.0313 (0.0086 to 0.1070) at -10 dB", "TILT_DB (dB)"},
-      // At or below 5 % even at the hard end (the highest spread here), and a kind of the
-      // table names its number on the chart.
+      // At or below 5 % even at the hard end (the highest spread here): the crossing lies
+      // above it. And a kind of the table names its number on the chart.
       {"below everywhere", "custom:1:SPREAD_HZ", "SPREAD_HZ", "Hz", {0.5, 1, 2}, {none, none, few}, {}, "rising",
-       "1.2 Hz below 2 Hz - - none 0.0000 (0.0000 to 0.0566) at 0.5 Hz",
+       "1.2 Hz above 2 Hz - - none 0.0000 (0.0000 to 0.0566) at 0.5 Hz",
        "Doppler spread of each path, as 2 sigma, SPREAD_HZ (Hz)"},
   };
   for (const Case& c : cases) {
