@@ -195,7 +195,7 @@ TEST(ReportAxis, DistanceFromTheMeasuredIdealDetectorAndTheComparisonAlongTheAxi
   EXPECT_NEAR(d["crossings"][0]["from_ideal"]["value"].get<double>(), 10, 1e-3);
   EXPECT_TRUE(d["crossings"][1]["from_ideal"].is_null());  // the ideal detector never rises to 5 %
   EXPECT_EQ(CrossingRow(report.out, "ideal"),
-            "1.8 dB below 10 dB 0.0 dB - ideal detector, measured 0.0000 (0.0000 to 0.0566) at -10 dB");
+            "1.8 dB above 10 dB 0.0 dB - ideal detector, measured 0.0000 (0.0000 to 0.0566) at -10 dB");
 
   // The comparison: a row per value, the value in its unit, the range summary in it too.
   const json& rows = doc["comparison"]["rows"];
@@ -224,7 +224,7 @@ TEST(ReportAxis, ACleanSweepAlongAnAxisIsOneCurveWithRanges) {
   EXPECT_TRUE(doc["curves"][0]["axis"]["snr_db"].is_null());
   EXPECT_EQ(doc["curves"][0]["points"].size(), 3u);
   EXPECT_EQ(doc["comparison"]["summary"][0], "qrm:250:LEVEL_DB: cannot tell at -10 to 10 dB");
-  EXPECT_EQ(CrossingRow(report.out, "d"), "-8.2 dB below 10 dB - - none 0.0000 (0.0000 to 0.0566) at -10 dB");
+  EXPECT_EQ(CrossingRow(report.out, "d"), "-8.2 dB above 10 dB - - none 0.0000 (0.0000 to 0.0566) at -10 dB");
 }
 
 // A channel's curve has one axis and one SNR: recordings that mix them are refused with
