@@ -3,7 +3,9 @@
 // the crossings, the paired comparison and the printouts.
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "html/ComparisonView.h"
 #include "html/Escape.h"
@@ -174,6 +176,91 @@ void Charts(const TReport& report, std::string& page) {
   if (HasAxis(report)) page += "<p class=\"method\">" + Escaped(AxisRuleText()) + "</p>\n";
 }
 
+// An impairment's fields as the manifest names them, numbers by the unit their key ends in
+// ("delay_ms": "delay", "ms"); the explanatory texts ("..._is") left out.
+class TFieldList final : public TFieldWriter {
+ public:
+  struct TField {
+    std::string key;
+    std::optional<double> number;
+    std::string text;
+  };
+  std::vector<TField> fields;
+  void Number(const char* key, double value) override { fields.push_back({key, value, ""}); }
+  void Text(const char* key, const std::string& value) override {
+    const std::string k = key;
+    if (k.size() > 3 && k.compare(k.size() - 3, 3, "_is") == 0) return;
+    if (k == "holds") return;
+    fields.push_back({k, std::nullopt, value});
+  }
+};
+
+// "delay_ms" as "delay" and "ms".
+std::pair<std::string, std::string> FieldNameAndUnit(std::string key) {
+  static const std::pair<const char*, const char*> kUnits[] = {
+      {"_hz_per_min", "Hz/min"}, {"_pct", "%"}, {"_ms", "ms"}, {"_hz", "Hz"}, {"_db", "dB"}, {"_s", "s"}};
+  std::string unit;
+  for (const auto& [tail, name] : kUnits) {
+    const std::string t = tail;
+    if (key.size() > t.size() && key.compare(key.size() - t.size(), t.size(), t) == 0) {
+      key.resize(key.size() - t.size());
+      unit = name;
+      break;
+    }
+  }
+  if (key == "baud") unit = "Bd";
+  std::replace(key.begin(), key.end(), '_', ' ');
+  return {key, unit};
+}
+
+// What each channel's chain is, impairment by impairment with its numbers and their units;
+// a number that differs between the channel's recordings (its axis) as the range it takes.
+void Channels(const TReport& report, std::string& page) {
+  if (report.channels.empty()) return;
+  page += "<h2>Channels</h2>\n<table>\n" + Header({"Channel", "Impairments, in order, before the receiver"}, 2);
+  for (const std::string& name : report.channels) {
+    std::vector<const TChannel*> chains;
+    for (const TRecording& r : report.recordings)
+      if (r.channel.name == name) chains.push_back(&r.channel);
+    std::string text;
+    if (chains.empty() || !chains.front()->known) {
+      text = "not known to this program";
+    } else if (chains.front()->impairments.empty()) {
+      text = "none: white noise alone";
+    } else {
+      for (std::size_t i = 0; i < chains.front()->impairments.size(); ++i) {
+        TFieldList first;
+        chains.front()->impairments[i]->Describe(first);
+        std::string part = std::string(chains.front()->impairments[i]->Model());
+        for (std::size_t f = 0; f < first.fields.size(); ++f) {
+          const auto& field = first.fields[f];
+          const auto [label, unit] = FieldNameAndUnit(field.key);
+          part += (f == 0 ? ": " : ", ") + label + " ";
+          if (!field.number) {
+            part += field.text;
+            continue;
+          }
+          double low = *field.number, high = *field.number;
+          for (const TChannel* chain : chains) {
+            if (chain->impairments.size() <= i) continue;
+            TFieldList other;
+            chain->impairments[i]->Describe(other);
+            for (const auto& o : other.fields)
+              if (o.key == field.key && o.number) {
+                low = std::min(low, *o.number);
+                high = std::max(high, *o.number);
+              }
+          }
+          part += ShortNumber(low) + (high > low ? " to " + ShortNumber(high) : "") + (unit.empty() ? "" : " " + unit);
+        }
+        text += (text.empty() ? "" : "; then ") + part;
+      }
+    }
+    page += "<tr>" + Cell(ChannelName(name), true) + Cell(text, true) + "</tr>\n";
+  }
+  page += "</table>\n";
+}
+
 void Curves(const TReport& report, std::string& page) {
   if (report.curves.empty()) return;
   // Printouts left out of the points get a column only when there are any.
@@ -312,6 +399,7 @@ std::string HtmlPage(const TReport& report) {
   Intro(report, page);
   Charts(report, page);
   LimitsSection(report, page);
+  Channels(report, page);
   Curves(report, page);
   Crossings(report, page);
   FalsePrinting(report, page);

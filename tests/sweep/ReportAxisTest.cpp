@@ -227,6 +227,47 @@ TEST(ReportAxis, ACleanSweepAlongAnAxisIsOneCurveWithRanges) {
   EXPECT_EQ(CrossingRow(report.out, "d"), "-8.2 dB above 10 dB - - none 0.0000 (0.0000 to 0.0566) at -10 dB");
 }
 
+// The page says what each channel's chain is: every impairment with its numbers and their
+// units, the swept one as the range it takes, white noise alone for awgn.
+TEST(ReportAxis, ThePageNamesEachChannelsNumbersWithTheirUnits) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> make;  // after --text, --no-audio and --out
+    std::vector<std::string> rows;  // the channels' rows, in order
+  };
+  const Case cases[] = {
+      {"an axis",
+       {"--channel", "qrm:250:LEVEL_DB", "--axis", "LEVEL_DB=-10,10", "--snr", "5"},
+       {"qrm:250:LEVEL_DB", "qrm: text qso.txt, offset 250 Hz, level -10 to 10 dB"}},
+      {"presets, chains and forms",
+       {"--channel", "awgn,poor+if500,qrm-full:250:10:50:0:0:1,baud-error:1+drift:10", "--snr", "5"},
+       {"awgn", "none: white noise alone", "poor+if500",
+        "watterson: delay 2 ms, doppler spread 1 Hz; then if_filter: width 500 Hz", "qrm-full:250:10:50:0:0:1",
+        "qrm: text qso.txt, offset 250 Hz, level 10 dB, baud 50 Bd, doppler spread 1 Hz", "baud-error:1+drift:10",
+        "baud-error: error 1 %; then drift: drift 10 Hz/min"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TTempDir dir;
+    test::WriteBytes(dir / "fox.txt", kText);
+    const fs::path sweep = dir / "sweep";
+    std::vector<std::string> make = {"make", "--text", (dir / "fox.txt").string(), "--no-audio", "--out", sweep.string()};
+    make.insert(make.end(), c.make.begin(), c.make.end());
+    const test::TRun made = RunSweep(make);
+    ASSERT_EQ(made.status, 0) << made.err;
+    PrintAlongTheAxis(sweep, "d", {{0}});
+    const test::TRun report = RunSweep({"report", sweep.string(), "--html", (dir / "r.html").string()});
+    ASSERT_EQ(report.status, 0) << report.err;
+    const std::string page = test::ReadBytes(dir / "r.html");
+    const std::size_t table = page.find("<h2>Channels</h2>");
+    ASSERT_NE(table, std::string::npos);
+    std::string expected;
+    for (std::size_t k = 0; k < c.rows.size(); k += 2)
+      expected += "<tr><td class=\"l\">" + c.rows[k] + "</td><td class=\"l\">" + c.rows[k + 1] + "</td></tr>\n";
+    EXPECT_NE(page.find(expected, table), std::string::npos) << page.substr(table, 1200);
+  }
+}
+
 // A channel's curve has one axis and one SNR: recordings that mix them are refused with
 // the channel and two recordings named.
 TEST(ReportAxis, RefusesAChannelThatMixesAxes) {
