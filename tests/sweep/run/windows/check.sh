@@ -24,19 +24,22 @@ ln -s /usr/include/nlohmann "$work/include/nlohmann"
 
 # The ideal decoder needs the detector and libsndfile, and the check of a recording against
 # its manifest libsndfile and nettle: stand-ins take their place here. The channel's model,
-# which the manifest is read into, is plain code and built as it is.
+# which the manifest is read into, is plain code and built as it is: every kind of the
+# table, with stand-ins for what only making a recording needs (a text's codes, the suite's
+# texts).
 sources=()
 for file in "$sweep_src"/run/*.cpp "$sweep_src"/run/fldigi/FldigiDecoder.cpp "$sweep_src"/run/fldigi/FldigiSettings.cpp; do
   [[ "$file" == */IdealBuiltin.cpp ]] || sources+=("$file")
 done
 signal=()
 for file in Channel Watterson NoSignal Fading Gaussian DeterministicMath FskModulator Recording \
-  BaudError StopLength EdgeJitter CharacterGap Mistuning SenderTiming; do
+  BaudError StopLength EdgeJitter CharacterGap Mistuning SenderTiming Interferer SuiteTexts Carrier Clicks \
+  Imbalance Selective ToneShare IfFilter BandPass Agc Clip; do
   signal+=("$sweep_src/signal/$file.cpp")
 done
 "$cxx" -std=c++20 -O1 -Wall -Wextra -Wpedantic -Werror -static -DNOMINMAX -DWIN32_LEAN_AND_MEAN \
   -isystem "$work/include" -I"$sweep_src" -I"$root" \
-  "${sources[@]}" "$here/WithoutIdeal.cpp" "$here/WithoutAudio.cpp" "$sweep_src"/folder/*.cpp \
+  "${sources[@]}" "$here/WithoutIdeal.cpp" "$here/WithoutAudio.cpp" "$here/WithoutTexts.cpp" "$sweep_src"/folder/*.cpp \
   "$sweep_src"/common/Number.cpp "$sweep_src"/common/Random.cpp "${signal[@]}" \
   "$platform_src"/Platform.cpp "$platform_src"/Interrupt.cpp "$platform_src"/ProcessWindows.cpp \
   "$platform_src"/FileLockWindows.cpp \
